@@ -1,0 +1,73 @@
+#include "app/startup.h"
+
+#include <exception>
+
+#include "about/zelvar_setup.h"
+#include "app/mode_rule.h"
+#include "app/preview_painter.h"
+#include "rain/zelvar_form.h"
+
+namespace zelvar {
+namespace {
+
+constexpr const char* kSemaphoreName = "ScreensaverSemaphore";
+constexpr const char* kConfigureTitle = "Zelvar Screensaver";
+
+std::string Arg(const std::vector<std::string>& args, std::size_t index) {
+  return index < args.size() ? args[index] : std::string();
+}
+
+int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
+             const std::vector<std::string>& args) {
+  const std::string cmd_switch = UpperCase(Arg(args, 0));
+  const std::string cmd_argument = UpperCase(Arg(args, 1));
+  unit.SaverMode = ModeFromSwitch(cmd_switch);
+
+  if (unit.SaverMode == smPreview) {
+    const auto preview_window = static_cast<std::uint32_t>(StrToInt(cmd_argument));
+    return RunPreviewPainter(platform, preview_window);
+  }
+  if (unit.SaverMode == smConfigure) {
+    platform.SetApplicationTitle(kConfigureTitle);
+    return RunAboutWindow(platform);
+  }
+  // A guard that could not be made at all is not taken for a running saver.
+  if (platform.CreateNamedGuard(kSemaphoreName) == platform::GuardResult::AlreadyExists) {
+    return 0;
+  }
+  TZelvarForm form(platform, unit);
+  platform.Run();
+  return 0;
+}
+
+}  // namespace
+
+std::string DefaultApplicationTitle(const std::string& program_path) {
+  const std::size_t slash = program_path.find_last_of("/\\");
+  std::string name =
+      slash == std::string::npos ? program_path : program_path.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');
+  }
+  return name;
+}
+
+int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
+              const std::vector<std::string>& args) {
+  platform.SetApplicationTitle(DefaultApplicationTitle(program_path));
+  unit.ScreenDC = platform.GetScreenDC();
+  int status = 0;
+  try {
+    status = Dispatch(platform, unit, args);
+  } catch (const std::exception& error) {
+    platform.ShowError("Application Error", error.what());
+    status = 1;
+  }
+  // The unit's finalisation: after the loop, on every path.
+  platform.ReleaseScreenDC(unit.ScreenDC);
+  unit.ScreenDC = nullptr;
+  return status;
+}
+
+}  // namespace zelvar

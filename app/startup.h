@@ -1,0 +1,24 @@
+#pragma once
+// Start-up: takes the screen's drawing surface, reads the two arguments the
+// screen-saver host passes, and hands the process to exactly one run.
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "rain/zelvar_form_unit.h"
+
+namespace zelvar {
+
+// The platform's default application title: the program file's name without
+// its folder, cut at its first dot, every character after the first in lower
+// case ("C:\\x\\ZELVAR.SCR" gives "Zelvar").
+std::string DefaultApplicationTitle(const std::string& program_path);
+
+// Runs the program; `args` are the command-line arguments after the program's
+// own path. Returns the exit status: 0 at every ordinary end, 1 when an error
+// escapes start-up (reported in an "Application Error" box).
+int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
+              const std::vector<std::string>& args);
+
+}  // namespace zelvar

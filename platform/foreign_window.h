@@ -1,0 +1,34 @@
+#pragma once
+// A window that belongs to another program (the screen-saver host's preview
+// box), tested and painted from outside.
+
+#include "platform/image.h"
+
+namespace zelvar::platform {
+
+class ForeignWindow {
+ public:
+  virtual ~ForeignWindow() = default;
+  // IsWindowVisible: true while the window and all its ancestors are shown;
+  // false for a hidden or destroyed window or a handle that names none.
+  virtual bool IsVisible() = 0;
+  // Whether the handle still names a window at all. Once false, it stays
+  // false: a handle the system hands out again later is not this window.
+  virtual bool Exists() = 0;
+  // GetWindowRect's width and height, in pixels, asked of the system now.
+  virtual int Width() = 0;
+  virtual int Height() = 0;
+  // StretchDraw: the whole picture into the client area's rectangle
+  // (0, 0, width, height), opaque, by nearest pixel. Drawing into a window
+  // that has just gone away is silently lost. Backends may keep the scaled
+  // picture between calls; they make it again when the picture or the size
+  // differs from the last call's.
+  virtual void StretchDraw(const Image& picture, int width, int height) = 0;
+  // Stands in for handling messages without spinning: returns when something
+  // may have changed for the window (shown, hidden, exposed, destroyed) or
+  // after timeout_ms, whichever comes first. It may also return early for no
+  // reason, so callers test the window again after it.
+  virtual void WaitForChange(int timeout_ms) = 0;
+};
+
+}  // namespace zelvar::platform

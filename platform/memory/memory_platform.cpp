@@ -1,0 +1,115 @@
+#include "platform/memory/memory_platform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/form_window.h"
+#include "platform/memory/memory_form_window.h"
+
+namespace zelvar::platform {
+
+void MemoryDC::CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
+                        int src_y) {
+  ++copies_;
+  const Image& src = static_cast<MemoryDC&>(source).image_;
+  // Clip against the destination, and against the source so that a read
+  // outside the picture copies nothing rather than garbage.
+  const int x0 = std::max({x, 0, x - src_x});
+  const int y0 = std::max({y, 0, y - src_y});
+  const int x1 = std::min({x + width, image_.width, x + (src.width - src_x)});
+  const int y1 = std::min({y + height, image_.height, y + (src.height - src_y)});
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int dy = y0; dy < y1; ++dy) {
+    const Rgb* from = &src.pixels[static_cast<std::size_t>(dy - y + src_y) * src.width +
+                                  static_cast<std::size_t>(x0 - x + src_x)];
+    std::copy(from, from + (x1 - x0), &image_.At(x0, dy));
+  }
+}
+
+MemoryPlatform::MemoryPlatform(int screen_width, int screen_height)
+    : screen_(Image::Filled(screen_width, screen_height, 0)) {}
+
+DeviceContext* MemoryPlatform::GetScreenDC() {
+  ++screen_dc_gets;
+  return &screen_;
+}
+
+void MemoryPlatform::ReleaseScreenDC(DeviceContext*) {
+  ++screen_dc_releases;
+}
+
+std::unique_ptr<Bitmap> MemoryPlatform::CreateBitmap(const Image& image) {
+  return std::make_unique<MemoryBitmap>(image);
+}
+
+int MemoryPlatform::ShowCursor(bool show) {
+  cursor_count += show ? 1 : -1;
+  return cursor_count;
+}
+
+GuardResult MemoryPlatform::CreateNamedGuard(const std::string& name) {
+  return held_guards.insert(name).second ? GuardResult::Created : GuardResult::AlreadyExists;
+}
+
+std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(FormEvents&, int interval_ms) {
+  timer_interval_ms = interval_ms;
+  auto window = std::make_unique<MemorySaverWindow>();
+  last_window = window.get();
+  return window;
+}
+
+int MemoryForeignWindow::Width() {
+  ++size_reads;
+  return state.width;
+}
+
+int MemoryForeignWindow::Height() {
+  ++size_reads;
+  return state.height;
+}
+
+void MemoryForeignWindow::StretchDraw(const Image& picture, int w, int h) {
+  paints.push_back({w, h});
+  client = ScaleNearest(picture, w, h);
+}
+
+void MemoryForeignWindow::WaitForChange(int timeout_ms) {
+  wait_timeouts.push_back(timeout_ms);
+  if (!schedule.empty()) {
+    state = schedule.front();
+    schedule.erase(schedule.begin());
+  }
+}
+
+namespace {
+
+// The painter's handle on the platform's window: it may be dropped without
+// taking the window with it.
+class MemoryForeignView final : public ForeignWindow {
+ public:
+  explicit MemoryForeignView(MemoryForeignWindow& window) : window_(window) {}
+  bool IsVisible() override { return window_.IsVisible(); }
+  bool Exists() override { return window_.Exists(); }
+  int Width() override { return window_.Width(); }
+  int Height() override { return window_.Height(); }
+  void StretchDraw(const Image& picture, int w, int h) override {
+    window_.StretchDraw(picture, w, h);
+  }
+  void WaitForChange(int timeout_ms) override { window_.WaitForChange(timeout_ms); }
+
+ private:
+  MemoryForeignWindow& window_;
+};
+
+}  // namespace
+
+std::unique_ptr<ForeignWindow> MemoryPlatform::OpenForeignWindow(std::uint32_t handle) {
+  last_foreign_handle = handle;
+  return std::make_unique<MemoryForeignView>(foreign);
+}
+
+std::unique_ptr<FormWindow> MemoryPlatform::CreateFormWindow(const FormSpec& spec) {
+  return std::make_unique<MemoryFormWindow>(spec);
+}
+
+}  // namespace zelvar::platform

@@ -1,0 +1,84 @@
+#pragma once
+// The narrow layer that stands in for the operating system. The core (rain/,
+// the mode rule, the painters' steps) talks only to this; CMake links exactly
+// one backend that defines CreatePlatform(): x11 on Linux, win32 on Windows.
+// The memory backend implements the same contract for unit tests.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/image.h"
+#include "platform/window.h"
+
+namespace zelvar::platform {
+
+class ForeignWindow;  // platform/foreign_window.h
+class FormWindow;     // platform/form_window.h
+struct FormSpec;      // platform/form_window.h
+
+enum class GuardResult : std::uint8_t {
+  Created,        // the name is new: this process now holds it until it ends
+  AlreadyExists,  // another process holds it; nothing is held by this one
+  Failed,         // the guard could not be made at all
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // --- Screen and pictures -------------------------------------------------
+  // The drawing surface of the whole screen at screen coordinates (GetDC(0)).
+  virtual DeviceContext* GetScreenDC() = 0;
+  virtual void ReleaseScreenDC(DeviceContext* dc) = 0;
+  // The screen's size in pixels now; on X11 the whole X screen (all monitors).
+  virtual int ScreenWidth() = 0;
+  virtual int ScreenHeight() = 0;
+  // A picture holding `image`'s pixels, ready for block copies.
+  virtual std::unique_ptr<Bitmap> CreateBitmap(const Image& image) = 0;
+  // ShowCursor: adds 1 (show) or subtracts 1 (hide) from the pointer display
+  // count and returns the new count; the pointer shows while it is >= 0.
+  virtual int ShowCursor(bool show) = 0;
+
+  // --- Single instance -----------------------------------------------------
+  // Creates the named guard (CreateSemaphoreA + ERROR_ALREADY_EXISTS). Atomic
+  // among processes started at once; held until this process ends, however it
+  // ends, and scoped to the user.
+  virtual GuardResult CreateNamedGuard(const std::string& name) = 0;
+
+  // --- Application ---------------------------------------------------------
+  // The text of the application's taskbar entry; also the caption of error
+  // boxes raised inside the message loop.
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+  virtual std::string ApplicationTitle() = 0;
+  // Creates and shows the saver window; Activate() comes before the loop
+  // delivers anything else. The timer runs from creation.
+  virtual std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
+                                                         int timer_interval_ms) = 0;
+  // Runs the message loop until Terminate() is taken. An exception escaping a
+  // handler is reported with ShowError(ApplicationTitle(), what) and the loop
+  // goes on.
+  virtual void Run() = 0;
+  // PostQuitMessage: the loop ends when it takes the request; windows stay on
+  // screen until they are destroyed.
+  virtual void Terminate() = 0;
+  // A modal box with the caption and text, also written to standard error;
+  // standard error alone where no display can show a box.
+  virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+
+  // --- Preview ---------------------------------------------------------------
+  // The window named by a 32-bit handle from the command line. Never null,
+  // even when the handle names no window (then Exists() is false).
+  virtual std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) = 0;
+
+  // --- About window ----------------------------------------------------------
+  // A framed top-level window built from `spec`; Run() shows it and the loop
+  // ends when it is closed.
+  virtual std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) = 0;
+};
+
+// Defined by the backend that CMake links into the program. Never null.
+std::unique_ptr<Platform> CreatePlatform();
+
+}  // namespace zelvar::platform

@@ -1,0 +1,14 @@
+#pragma once
+// The About window: a framed top-level window with a picture and two labels.
+
+#include <memory>
+
+#include "platform/form_window.h"
+
+namespace zelvar::platform {
+
+class Win32Platform;
+
+std::unique_ptr<FormWindow> CreateWin32FormWindow(Win32Platform& platform, const FormSpec& spec);
+
+}  // namespace zelvar::platform

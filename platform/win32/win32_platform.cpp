@@ -1,0 +1,89 @@
+#include "platform/win32/win32_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/win32/win32_foreign_window.h"
+#include "platform/win32/win32_form_window.h"
+#include "platform/win32/win32_saver_window.h"
+
+namespace zelvar::platform {
+
+Win32Platform::Win32Platform() = default;
+
+Win32Platform::~Win32Platform() {
+  for (const auto& dc : screen_dcs_) ::ReleaseDC(nullptr, dc->hdc());
+}
+
+DeviceContext* Win32Platform::GetScreenDC() {
+  screen_dcs_.push_back(std::make_unique<Win32DC>(::GetDC(nullptr)));
+  return screen_dcs_.back().get();
+}
+
+void Win32Platform::ReleaseScreenDC(DeviceContext* dc) {
+  const auto found = std::find_if(screen_dcs_.begin(), screen_dcs_.end(),
+                                  [dc](const auto& held) { return held.get() == dc; });
+  if (found == screen_dcs_.end()) return;
+  ::ReleaseDC(nullptr, (*found)->hdc());
+  screen_dcs_.erase(found);
+}
+
+int Win32Platform::ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
+
+int Win32Platform::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
+
+std::unique_ptr<Bitmap> Win32Platform::CreateBitmap(const Image& image) {
+  return std::make_unique<Win32Bitmap>(image);
+}
+
+int Win32Platform::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
+
+GuardResult Win32Platform::CreateNamedGuard(const std::string& name) {
+  HANDLE semaphore = ::CreateSemaphoreA(nullptr, 0, 1, name.c_str());
+  if (semaphore == nullptr) return GuardResult::Failed;
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+    ::CloseHandle(semaphore);
+    return GuardResult::AlreadyExists;
+  }
+  guard_ = semaphore;
+  return GuardResult::Created;
+}
+
+std::unique_ptr<SaverWindow> Win32Platform::CreateSaverWindow(FormEvents& events,
+                                                              int timer_interval_ms) {
+  return std::make_unique<Win32SaverWindow>(*this, events, timer_interval_ms);
+}
+
+void Win32Platform::Run() {
+  MSG message;
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+}
+
+void Win32Platform::Terminate() { ::PostQuitMessage(0); }
+
+void Win32Platform::ShowError(const std::string& caption, const std::string& text) {
+  HANDLE standard_error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (standard_error != nullptr && standard_error != INVALID_HANDLE_VALUE) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+  }
+  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+}
+
+void Win32Platform::ReportHandlerError(const char* what) { ShowError(title_, what); }
+
+std::unique_ptr<ForeignWindow> Win32Platform::OpenForeignWindow(std::uint32_t handle) {
+  return std::make_unique<Win32ForeignWindow>(handle);
+}
+
+std::unique_ptr<FormWindow> Win32Platform::CreateFormWindow(const FormSpec& spec) {
+  return CreateWin32FormWindow(*this, spec);
+}
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<Win32Platform>(); }
+
+}  // namespace zelvar::platform

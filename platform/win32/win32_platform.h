@@ -1,0 +1,65 @@
+#pragma once
+// The Windows backend: the screen's DC, DIB-section pictures, the saver
+// window, the named semaphore, the message loop, message boxes, the host's
+// preview window and the About window.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/win32/win32_graphics.h"
+
+namespace zelvar::platform {
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform();
+  ~Win32Platform() override;
+
+  DeviceContext* GetScreenDC() override;
+  void ReleaseScreenDC(DeviceContext* dc) override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
+  int ShowCursor(bool show) override;
+  GuardResult CreateNamedGuard(const std::string& name) override;
+  void SetApplicationTitle(const std::string& title) override { title_ = title; }
+  std::string ApplicationTitle() override { return title_; }
+  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
+                                                 int timer_interval_ms) override;
+  void Run() override;
+  void Terminate() override;
+  void ShowError(const std::string& caption, const std::string& text) override;
+  std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
+  std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) override;
+
+  // The application's report of an error that escaped an event handler: a box
+  // captioned with the application title. The loop goes on afterwards.
+  void ReportHandlerError(const char* what);
+
+ private:
+  std::string title_ = "Zelvar";
+  std::vector<std::unique_ptr<Win32DC>> screen_dcs_;
+  // The single-instance semaphore; never closed, so the name lives exactly
+  // as long as this process.
+  HANDLE guard_ = nullptr;
+};
+
+// Runs one event handler at the window-procedure boundary: a C++ exception
+// must never unwind through the system's code, so whatever escapes is
+// reported and the message is taken as handled.
+template <typename Handler>
+void GuardedCall(Win32Platform& platform, Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    platform.ReportHandlerError(error.what());
+  } catch (...) {
+    platform.ReportHandlerError("Unknown exception");
+  }
+}
+
+}  // namespace zelvar::platform

@@ -1,0 +1,20 @@
+#pragma once
+// The program icon as window managers read it (_NET_WM_ICON).
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "platform/x11/ico_decoder.h"
+
+namespace zelvar::platform {
+
+// _NET_WM_ICON's value: for each image its width, its height, then its ARGB
+// pixels row by row, one CARDINAL each. Xlib passes 32-bit properties as
+// longs, whatever their size.
+std::vector<long> NetWmIconValue(const std::vector<IconImage>& images);
+
+// Sets _NET_WM_ICON from both images of the program icon (art::MainIconIco).
+void SetProgramIcon(Display* display, Window window);
+
+}  // namespace zelvar::platform

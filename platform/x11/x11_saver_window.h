@@ -1,0 +1,65 @@
+#pragma once
+// The saver's window on X11: override-redirect, black, over the whole X
+// screen and above every other window, holding the keyboard and the pointer
+// while it lives. Turns X events into the form's events and keeps the form's
+// timer, which X11Platform's loop fires.
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/window.h"
+#include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_tick_log.h"
+
+namespace zelvar::platform {
+
+class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Creates, maps and raises the window and takes both grabs; the timer runs
+  // from here. Throws std::runtime_error without a server.
+  X11SaverWindow(X11Platform& platform, FormEvents& events, int timer_interval_ms,
+                 bool cursor_hidden);
+  ~X11SaverWindow() override;
+  X11SaverWindow(const X11SaverWindow&) = delete;
+  X11SaverWindow& operator=(const X11SaverWindow&) = delete;
+
+  void SetTimerEnabled(bool enabled) override;
+  void HandleEvent(const XEvent& event) override;
+
+  Window window() const { return window_; }
+  // True the first time only: the loop activates the form before anything else.
+  bool TakeActivation();
+  // When the timer fires next; nothing while it is stopped.
+  std::optional<Clock::time_point> deadline() const { return deadline_; }
+  // One tick: the timer keeps its period unless the form re-arms or stops it.
+  void FireTimer();
+  void SetCursorHidden(bool hidden);
+  // Lets go of the keyboard and the pointer (for a box that must be usable
+  // meanwhile) and takes them again.
+  void ReleaseGrabs();
+  void TakeGrabs();
+
+ private:
+  Display* display() const;
+
+  X11Platform& platform_;
+  FormEvents& events_;
+  Clock::duration interval_;
+  std::optional<Clock::time_point> deadline_;
+  Window window_ = None;
+  Cursor blank_cursor_ = None;
+  bool cursor_hidden_;
+  bool pointer_grabbed_ = false;
+  bool keyboard_grabbed_ = false;
+  bool activation_pending_ = true;
+  bool left_pressed_ = false;  // a left press over the window awaits its release
+  int width_;
+  int height_;
+  X11TickLog tick_log_;
+};
+
+}  // namespace zelvar::platform
