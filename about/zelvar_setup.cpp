@@ -43,9 +43,9 @@ TZelvarSetup::TZelvarSetup(platform::Platform& platform) {
       LabelFont(platform::Colour::System(platform::SystemColour::WindowText)), 8, 136);
   Label2 = &window_->AddLabel("Link", LabelFont(platform::Colour::Fixed(kBlue)), 8, 160);
 
-  LogoImage->SetCursor(platform::Cursor::HandPoint);
-  Label1->SetCursor(platform::Cursor::HandPoint);
-  Label2->SetCursor(platform::Cursor::HandPoint);
+  LogoImage->SetCursor(platform::PointerShape::HandPoint);
+  Label1->SetCursor(platform::PointerShape::HandPoint);
+  Label2->SetCursor(platform::PointerShape::HandPoint);
   LogoImage->SetOnClick([this] { LogoImageClick(); });
   Label1->SetOnClick([this] { Label1Click(); });
   Label2->SetOnClick([this] { Label2Click(); });

@@ -14,10 +14,10 @@ namespace zelvar {
 namespace {
 
 using platform::Colour;
-using platform::Cursor;
 using platform::MemoryFormWindow;
 using platform::MemoryImageControl;
 using platform::MemoryLabel;
+using platform::PointerShape;
 using platform::SystemColour;
 
 class AboutWindow : public ::testing::Test {
@@ -71,8 +71,8 @@ TEST_F(AboutWindow, IsBuiltAsDesigned) {
     EXPECT_EQ(want.label.font.colour, want.colour);
   }
   EXPECT_EQ(window.labels[0].get(), &Invitation()) << "painted in design order";
-  for (Cursor cursor : {logo.cursor, Invitation().cursor, Link().cursor}) {
-    EXPECT_EQ(cursor, Cursor::HandPoint);
+  for (PointerShape cursor : {logo.cursor, Invitation().cursor, Link().cursor}) {
+    EXPECT_EQ(cursor, PointerShape::HandPoint);
   }
 }
 

@@ -36,7 +36,7 @@ struct Colour {
 };
 
 // The pointer shown while it is over a control.
-enum class Cursor : std::uint8_t { Default, HandPoint };
+enum class PointerShape : std::uint8_t { Default, HandPoint };
 
 struct FontSpec {
   std::string face = "Arial";
@@ -66,7 +66,7 @@ class Control {
   virtual int Width() = 0;
   virtual int Height() = 0;
   virtual void SetLeft(int left) = 0;
-  virtual void SetCursor(Cursor cursor) = 0;
+  virtual void SetCursor(PointerShape cursor) = 0;
   // A click: the left button pressed over the control and released over it.
   // Other controls and the background never see it.
   virtual void SetOnClick(std::function<void()> handler) = 0;

@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// X.h defines KeyPress as a macro; keep it out of these declarations
+// whatever was included first.
+#pragma push_macro("KeyPress")
+#undef KeyPress
+
 namespace zelvar::platform {
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
@@ -42,3 +47,5 @@ class SaverWindow {
 };
 
 }  // namespace zelvar::platform
+
+#pragma pop_macro("KeyPress")

@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows
 
 jobs=$(nproc)
+# The Windows screen saver, cross-built first: the Wine tests run it.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
 for config in debug asan; do
   extra=()
   [[ $config == asan ]] && extra=(-DZELVAR_SANITIZE=ON)

@@ -34,7 +34,7 @@ class MemoryControlOf : public Base {
   int Width() override { return width; }
   int Height() override { return height; }
   void SetLeft(int new_left) override { left = new_left; }
-  void SetCursor(Cursor new_cursor) override { cursor = new_cursor; }
+  void SetCursor(PointerShape new_cursor) override { cursor = new_cursor; }
   void SetOnClick(std::function<void()> handler) override { on_click = std::move(handler); }
   // A left press and release over the control.
   void Click() {
@@ -45,7 +45,7 @@ class MemoryControlOf : public Base {
   int top;
   int width = 0;
   int height = 0;
-  Cursor cursor = Cursor::Default;
+  PointerShape cursor = PointerShape::Default;
   std::function<void()> on_click;
 };
 

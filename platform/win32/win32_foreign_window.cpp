@@ -18,9 +18,13 @@ Win32ForeignWindow::~Win32ForeignWindow() {
   if (dc_ != nullptr) ::ReleaseDC(window_, dc_);
 }
 
-bool Win32ForeignWindow::IsVisible() { return ::IsWindowVisible(window_) != FALSE; }
+bool Win32ForeignWindow::IsVisible() {
+  return ::IsWindowVisible(window_) != FALSE;
+}
 
-bool Win32ForeignWindow::Exists() { return ::IsWindow(window_) != FALSE; }
+bool Win32ForeignWindow::Exists() {
+  return ::IsWindow(window_) != FALSE;
+}
 
 int Win32ForeignWindow::Width() {
   const RECT rect = WindowRect(window_);
@@ -50,8 +54,8 @@ void Win32ForeignWindow::StretchDraw(const Image& picture, int width, int height
 }
 
 void Win32ForeignWindow::WaitForChange(int timeout_ms) {
-  ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout_ms > 0 ? timeout_ms : 0),
-                              QS_ALLINPUT);
+  ::MsgWaitForMultipleObjects(0, nullptr, FALSE,
+                              static_cast<DWORD>(timeout_ms > 0 ? timeout_ms : 0), QS_ALLINPUT);
   MSG message;
   while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

@@ -1,6 +1,8 @@
 #pragma once
 // The About window: a framed top-level window with a picture and two labels.
 
+#include <windows.h>  // ahead of the other Win32 headers its source includes
+
 #include <memory>
 
 #include "platform/form_window.h"

@@ -7,8 +7,7 @@ namespace zelvar::platform {
 
 void Win32DC::CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
                        int src_y) {
-  ::BitBlt(hdc_, x, y, width, height, static_cast<Win32DC&>(source).hdc(), src_x, src_y,
-           SRCCOPY);
+  ::BitBlt(hdc_, x, y, width, height, static_cast<Win32DC&>(source).hdc(), src_x, src_y, SRCCOPY);
 }
 
 DibSection::DibSection(int width, int height) : width_(width), height_(height) {
@@ -42,8 +41,7 @@ void DibSection::Fill(const Image& image) {
   std::memcpy(bits_, image.pixels.data(), image.pixels.size() * sizeof(Rgb));
 }
 
-Win32Bitmap::Win32Bitmap(const Image& image)
-    : dib_(image.width, image.height), canvas_(dib_.dc()) {
+Win32Bitmap::Win32Bitmap(const Image& image) : dib_(image.width, image.height), canvas_(dib_.dc()) {
   dib_.Fill(image);
 }
 

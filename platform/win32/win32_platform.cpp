@@ -29,15 +29,21 @@ void Win32Platform::ReleaseScreenDC(DeviceContext* dc) {
   screen_dcs_.erase(found);
 }
 
-int Win32Platform::ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
+int Win32Platform::ScreenWidth() {
+  return ::GetSystemMetrics(SM_CXSCREEN);
+}
 
-int Win32Platform::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
+int Win32Platform::ScreenHeight() {
+  return ::GetSystemMetrics(SM_CYSCREEN);
+}
 
 std::unique_ptr<Bitmap> Win32Platform::CreateBitmap(const Image& image) {
   return std::make_unique<Win32Bitmap>(image);
 }
 
-int Win32Platform::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
+int Win32Platform::ShowCursor(bool show) {
+  return ::ShowCursor(show ? TRUE : FALSE);
+}
 
 GuardResult Win32Platform::CreateNamedGuard(const std::string& name) {
   HANDLE semaphore = ::CreateSemaphoreA(nullptr, 0, 1, name.c_str());
@@ -63,7 +69,9 @@ void Win32Platform::Run() {
   }
 }
 
-void Win32Platform::Terminate() { ::PostQuitMessage(0); }
+void Win32Platform::Terminate() {
+  ::PostQuitMessage(0);
+}
 
 void Win32Platform::ShowError(const std::string& caption, const std::string& text) {
   HANDLE standard_error = ::GetStdHandle(STD_ERROR_HANDLE);
@@ -74,7 +82,9 @@ void Win32Platform::ShowError(const std::string& caption, const std::string& tex
   ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
 }
 
-void Win32Platform::ReportHandlerError(const char* what) { ShowError(title_, what); }
+void Win32Platform::ReportHandlerError(const char* what) {
+  ShowError(title_, what);
+}
 
 std::unique_ptr<ForeignWindow> Win32Platform::OpenForeignWindow(std::uint32_t handle) {
   return std::make_unique<Win32ForeignWindow>(handle);
@@ -84,6 +94,8 @@ std::unique_ptr<FormWindow> Win32Platform::CreateFormWindow(const FormSpec& spec
   return CreateWin32FormWindow(*this, spec);
 }
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<Win32Platform>(); }
+std::unique_ptr<Platform> CreatePlatform() {
+  return std::make_unique<Win32Platform>();
+}
 
 }  // namespace zelvar::platform

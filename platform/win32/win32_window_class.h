@@ -23,6 +23,8 @@ T* WindowObject(HWND window, UINT message, LPARAM lparam) {
   return reinterpret_cast<T*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-inline void DetachWindowObject(HWND window) { ::SetWindowLongPtrA(window, GWLP_USERDATA, 0); }
+inline void DetachWindowObject(HWND window) {
+  ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+}
 
 }  // namespace zelvar::platform

@@ -10,8 +10,8 @@
 namespace zelvar::platform {
 
 struct SaverKey {
-  enum class Kind { None, Character, Close };
-  Kind kind = Kind::None;
+  enum class Kind { Ignored, Character, Close };
+  Kind kind = Kind::Ignored;
   char character = 0;  // for Kind::Character: the byte a Windows ANSI window gets
 
   bool operator==(const SaverKey&) const = default;

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_connection.h"
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,7 +52,12 @@ X11Connection::X11Connection() {
   screen_ = DefaultScreen(display_);
 }
 
-X11Connection::~X11Connection() { XCloseDisplay(display_); }
+X11Connection::~X11Connection() {
+  XCloseDisplay(display_);
+  // Xft's fonts went with the display; fontconfig's caches, which hold
+  // their memory through offsets a leak checker cannot follow, go now.
+  FcFini();
+}
 
 Atom X11Connection::Intern(const char* name) const { return XInternAtom(display_, name, False); }
 

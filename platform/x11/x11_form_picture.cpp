@@ -2,28 +2,26 @@
 
 #include <X11/Xutil.h>
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
-namespace zelvar::platform {
-namespace {
+#include "platform/x11/x11_pixel_format.h"
 
-// An 8-bit channel value placed under `mask`, scaled to the mask's width.
-unsigned long Channel(int value, unsigned long mask) {
-  if (mask == 0) return 0;
-  const int shift = std::countr_zero(mask);
-  const int bits = std::popcount(mask);
-  const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                         : static_cast<unsigned long>(value) >> (8 - bits);
-  return (scaled << shift) & mask;
+namespace zelvar::platform {
+
+Rgb ResolveColour(const Colour& colour) {
+  if (!colour.is_system) return colour.rgb;
+  switch (colour.system) {
+    case SystemColour::ButtonFace:
+      return MakeRgb(212, 208, 200);
+    case SystemColour::WindowText:
+      return MakeRgb(0, 0, 0);
+  }
+  return colour.rgb;
 }
 
-}  // namespace
-
 unsigned long TrueColorPixel(const Visual& visual, Rgb rgb) {
-  return Channel(RedOf(rgb), visual.red_mask) | Channel(GreenOf(rgb), visual.green_mask) |
-         Channel(BlueOf(rgb), visual.blue_mask);
+  return X11PixelFormat(visual.red_mask, visual.green_mask, visual.blue_mask).PixelOf(rgb);
 }
 
 Pixmap UploadPicture(Display* display, Drawable drawable, Visual* visual, int depth,
@@ -33,12 +31,14 @@ Pixmap UploadPicture(Display* display, Drawable drawable, Visual* visual, int de
   std::vector<std::uint32_t> buffer(static_cast<std::size_t>(width) * height);
   XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                reinterpret_cast<char*>(buffer.data()), width, height, 32, 0);
+  const X11PixelFormat format(visual->red_mask, visual->green_mask, visual->blue_mask);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      XPutPixel(image, x, y, TrueColorPixel(*visual, picture.At(x, y)));
+      XPutPixel(image, x, y, format.PixelOf(picture.At(x, y)));
     }
   }
-  const Pixmap pixmap = XCreatePixmap(display, drawable, width, height, static_cast<unsigned>(depth));
+  const Pixmap pixmap =
+      XCreatePixmap(display, drawable, width, height, static_cast<unsigned>(depth));
   GC gc = XCreateGC(display, pixmap, 0, nullptr);
   XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
   XFreeGC(display, gc);

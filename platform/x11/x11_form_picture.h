@@ -3,9 +3,15 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/form_window.h"
 #include "platform/image.h"
 
 namespace zelvar::platform {
+
+// The value X11 gives a form colour. There is no desktop-wide scheme to ask,
+// so the named colours are those of the classic Windows scheme: button face
+// RGB(212, 208, 200), window text black.
+Rgb ResolveColour(const Colour& colour);
 
 // The pixel value of `rgb` on a TrueColor visual, from its channel masks.
 unsigned long TrueColorPixel(const Visual& visual, Rgb rgb);

@@ -1,11 +1,171 @@
 #include "platform/x11/x11_form_window.h"
 
-#include <stdexcept>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+
+#include <vector>
+
+#include "platform/x11/ico_decoder.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_form_controls.h"
+#include "platform/x11/x11_form_open.h"
+#include "platform/x11/x11_form_picture.h"
+#include "platform/x11/x11_icon.h"
+#include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_window_props.h"
 
 namespace zelvar::platform {
+namespace {
 
-std::unique_ptr<FormWindow> CreateX11FormWindow(X11Platform&, const FormSpec&) {
-  throw std::runtime_error("the About window is not available yet");
+// The window manager draws the frame and does not say how wide it is before
+// the window is shown, so the outer width assumes the classic dialog frame.
+constexpr int kAssumedFrameSide = 3;
+
+// _MOTIF_WM_HINTS: five longs; only the flagged fields count.
+constexpr long kMwmHintsFunctions = 1L << 0;
+constexpr long kMwmHintsDecorations = 1L << 1;
+constexpr long kMwmFuncMove = 1L << 2;
+constexpr long kMwmFuncClose = 1L << 5;
+constexpr long kMwmDecorBorder = 1L << 1;
+constexpr long kMwmDecorTitle = 1L << 3;
+constexpr long kMwmDecorMenu = 1L << 4;
+
+class X11FormWindow final : public FormWindow, public X11WindowHandler {
+ public:
+  X11FormWindow(X11Platform& platform, const FormSpec& spec);
+  ~X11FormWindow() override;
+  X11FormWindow(const X11FormWindow&) = delete;
+  X11FormWindow& operator=(const X11FormWindow&) = delete;
+
+  int Width() override { return client_width_ + 2 * kAssumedFrameSide; }
+  Control& AddImage(const Image& picture, int left, int top) override;
+  Label& AddLabel(const std::string& caption, const FontSpec& font, int left, int top) override;
+  void Show() override;
+  void OpenAddress(const std::string& address) override { OpenWithDesktop(address); }
+
+  void HandleEvent(const XEvent& event) override;
+
+ private:
+  void SetProperties(const FormSpec& spec, int x, int y);
+  // A format-32 property, which Xlib passes as longs.
+  void SetProperty(const char* name, Atom type, const long* data, std::size_t count);
+
+  X11Platform& platform_;
+  std::shared_ptr<X11Connection> connection_;  // outlives every server object here
+  Display* display_;
+  int client_width_;
+  X11FormContext context_;
+  std::vector<std::unique_ptr<Control>> controls_;  // destroyed before the window
+};
+
+X11FormWindow::X11FormWindow(X11Platform& platform, const FormSpec& spec)
+    : platform_(platform),
+      connection_(platform.connection()),
+      display_(platform.display()),
+      client_width_(spec.client_width) {
+  const int screen = platform.screen();
+  context_.platform = &platform;
+  context_.display = display_;
+  context_.screen = screen;
+  context_.visual = DefaultVisual(display_, screen);
+  context_.depth = DefaultDepth(display_, screen);
+  context_.colormap = DefaultColormap(display_, screen);
+  context_.background = TrueColorPixel(*context_.visual, ResolveColour(spec.colour));
+  context_.hand = XCreateFontCursor(display_, XC_hand2);
+
+  // The client area's centre on the screen's centre; with CenterGravity a
+  // window manager centres its frame on the same point.
+  const int x = (platform.ScreenWidth() - spec.client_width) / 2;
+  const int y = (platform.ScreenHeight() - spec.client_height) / 2;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = context_.background;
+  context_.parent = XCreateWindow(display_, RootWindow(display_, screen), x, y,
+                                  static_cast<unsigned>(spec.client_width),
+                                  static_cast<unsigned>(spec.client_height), 0, context_.depth,
+                                  InputOutput, context_.visual, CWBackPixel, &attributes);
+  SetProperties(spec, x, y);
+  platform_.AddWindowHandler(context_.parent, this);
+}
+
+X11FormWindow::~X11FormWindow() {
+  controls_.clear();
+  platform_.RemoveWindowHandler(context_.parent);
+  XDestroyWindow(display_, context_.parent);
+  XFreeCursor(display_, context_.hand);
+  XFlush(display_);
+}
+
+void X11FormWindow::SetProperties(const FormSpec& spec, int x, int y) {
+  const ::Window window = context_.parent;
+  SetWindowTitle(display_, window, spec.caption);
+  AcceptDeleteWindow(display_, window);
+
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+  size->x = x;
+  size->y = y;
+  size->width = size->min_width = size->max_width = spec.client_width;
+  size->height = size->min_height = size->max_height = spec.client_height;
+  size->win_gravity = CenterGravity;
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  // The desktop names the program by its application title.
+  XClassHint* class_hint = XAllocClassHint();
+  std::string application = platform_.ApplicationTitle();
+  class_hint->res_name = application.data();
+  class_hint->res_class = application.data();
+  XSetWMProperties(display_, window, nullptr, nullptr, nullptr, 0, size, hints, class_hint);
+  XFree(class_hint);
+  XFree(hints);
+  XFree(size);
+
+  const long motif[5] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncClose,
+                         kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
+  const Atom motif_type = connection_->Intern("_MOTIF_WM_HINTS");
+  SetProperty("_MOTIF_WM_HINTS", motif_type, motif, 5);
+  if (!spec.icon.empty()) {
+    const std::vector<long> icon = NetWmIconValue(DecodeIco(spec.icon));
+    SetProperty("_NET_WM_ICON", XA_CARDINAL, icon.data(), icon.size());
+  }
+}
+
+void X11FormWindow::SetProperty(const char* name, Atom type, const long* data, std::size_t count) {
+  XChangeProperty(display_, context_.parent, connection_->Intern(name), type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data), static_cast<int>(count));
+}
+
+Control& X11FormWindow::AddImage(const Image& picture, int left, int top) {
+  controls_.push_back(std::make_unique<X11ImageControl>(context_, picture, left, top));
+  return *controls_.back();
+}
+
+Label& X11FormWindow::AddLabel(const std::string& caption, const FontSpec& font, int left,
+                               int top) {
+  auto label = std::make_unique<X11Label>(context_, caption, font, left, top);
+  Label& added = *label;
+  controls_.push_back(std::move(label));
+  return added;
+}
+
+void X11FormWindow::Show() {
+  XMapWindow(display_, context_.parent);
+  XFlush(display_);
+}
+
+void X11FormWindow::HandleEvent(const XEvent& event) {
+  if (IsDeleteWindowRequest(display_, event)) {
+    // The main window: closing it ends the loop, and with it the program.
+    platform_.Terminate();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<FormWindow> CreateX11FormWindow(X11Platform& platform, const FormSpec& spec) {
+  return std::make_unique<X11FormWindow>(platform, spec);
 }
 
 }  // namespace zelvar::platform

@@ -1,8 +1,200 @@
-// Placeholder until the X11 backend lands.
+#include "platform/x11/x11_platform.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 
-#include "platform/platform.h"
+#include "platform/x11/named_guard.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_error_box.h"
+#include "platform/x11/x11_foreign_window.h"
+#include "platform/x11/x11_form_window.h"
+#include "platform/x11/x11_graphics.h"
+#include "platform/x11/x11_saver_window.h"
 
 namespace zelvar::platform {
-std::unique_ptr<Platform> CreatePlatform() { throw std::runtime_error("no X11 backend yet"); }
+
+X11Platform::X11Platform() {
+  InstallX11ErrorHandlers();
+  try {
+    connection_ = std::make_shared<X11Connection>();
+  } catch (const std::runtime_error& error) {
+    display_error_ = error.what();
+  }
+  screen_dc_ = std::make_unique<X11ScreenDC>(connection_);
+}
+
+// The screen DC and the guard go first; the connection closes when its last
+// holder (a picture the core still keeps) lets go of it.
+X11Platform::~X11Platform() {
+  screen_dc_.reset();
+  if (connection_) XFlush(connection_->display());
+}
+
+bool X11Platform::has_display() const { return connection_ != nullptr; }
+
+Display* X11Platform::display() { return connection()->display(); }
+
+int X11Platform::screen() { return connection()->screen(); }
+
+std::shared_ptr<X11Connection> X11Platform::connection() {
+  if (!connection_) throw std::runtime_error(display_error_);
+  return connection_;
+}
+
+// Taken at start-up in every mode, before the arguments are read, so it must
+// not fail without a server: then it is a surface that drops every copy.
+DeviceContext* X11Platform::GetScreenDC() { return screen_dc_.get(); }
+
+void X11Platform::ReleaseScreenDC(DeviceContext*) {
+  if (connection_) XFlush(connection_->display());
+}
+
+int X11Platform::ScreenWidth() { return DisplayWidth(display(), screen()); }
+
+int X11Platform::ScreenHeight() { return DisplayHeight(display(), screen()); }
+
+std::unique_ptr<Bitmap> X11Platform::CreateBitmap(const Image& image) {
+  return std::make_unique<X11Bitmap>(connection(), image);
+}
+
+int X11Platform::ShowCursor(bool show) {
+  cursor_count_ += show ? 1 : -1;
+  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_ < 0);
+  return cursor_count_;
+}
+
+GuardResult X11Platform::CreateNamedGuard(const std::string& name) {
+  const std::optional<std::string> folder = GuardFolder();
+  if (!folder) return GuardResult::Failed;
+  auto guard = std::make_unique<NamedGuard>();
+  const GuardResult result = guard->Acquire(*folder, name);
+  // Held until the process ends; the kernel drops it however the process ends.
+  if (result == GuardResult::Created) guards_.push_back(std::move(guard));
+  return result;
+}
+
+std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
+                                                            int timer_interval_ms) {
+  auto window =
+      std::make_unique<X11SaverWindow>(*this, events, timer_interval_ms, cursor_count_ < 0);
+  saver_ = window.get();
+  screen_dc_->DrawInto(window->window());
+  return window;
+}
+
+void X11Platform::SaverWindowGone(X11SaverWindow* window) {
+  if (saver_ != window) return;
+  saver_ = nullptr;
+  screen_dc_->DrawInto(None);
+}
+
+void X11Platform::Run() {
+  Loop([this] { return quit_; }, true);
+}
+
+void X11Platform::RunModal(const std::function<bool()>& done) { Loop(done, false); }
+
+void X11Platform::Guarded(const std::function<void()>& call, bool report) {
+  std::string message;
+  try {
+    call();
+    return;
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+    message = "unknown error";
+  }
+  if (report) {
+    ShowError(ApplicationTitle(), message);
+  } else {
+    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), message.c_str());
+  }
+}
+
+void X11Platform::Dispatch(const XEvent& event, bool report) {
+  if (event.type == MappingNotify) {
+    XMappingEvent mapping = event.xmapping;
+    XRefreshKeyboardMapping(&mapping);
+    return;
+  }
+  const auto handler = handlers_.find(event.xany.window);
+  if (handler == handlers_.end()) return;
+  Guarded([&] { handler->second->HandleEvent(event); }, report);
+}
+
+void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
+  Display* d = display();
+  const int fd = ConnectionNumber(d);
+  while (!done()) {
+    // The window is activated while it is shown, before the loop delivers
+    // any timer or input event to it.
+    if (saver_timer && saver_ != nullptr && saver_->TakeActivation()) {
+      X11SaverWindow* saver = saver_;
+      Guarded([saver] { saver->Activate(); }, true);
+      continue;
+    }
+    if (XPending(d) > 0) {
+      XEvent event;
+      XNextEvent(d, &event);
+      Dispatch(event, saver_timer);
+      continue;
+    }
+    int timeout_ms = -1;
+    if (saver_timer && saver_ != nullptr && saver_->deadline()) {
+      const auto now = X11SaverWindow::Clock::now();
+      if (*saver_->deadline() <= now) {
+        X11SaverWindow* saver = saver_;
+        Guarded([saver] { saver->FireTimer(); }, true);
+        continue;
+      }
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
+      timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
+    }
+    XFlush(d);
+    pollfd wait{fd, POLLIN, 0};
+    poll(&wait, 1, timeout_ms);
+  }
+  XFlush(d);
+}
+
+void X11Platform::ShowError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+  if (!connection_) return;
+  // The saver's grabs would keep the keyboard and the pointer from the box.
+  X11SaverWindow* saver = saver_;
+  if (saver != nullptr) saver->ReleaseGrabs();
+  try {
+    ShowX11ErrorBox(*this, caption, text);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "cannot show the error box: %s\n", error.what());
+  }
+  if (saver != nullptr && saver_ == saver) saver->TakeGrabs();
+}
+
+std::unique_ptr<ForeignWindow> X11Platform::OpenForeignWindow(std::uint32_t handle) {
+  return OpenX11ForeignWindow(*this, handle);
+}
+
+std::unique_ptr<FormWindow> X11Platform::CreateFormWindow(const FormSpec& spec) {
+  return CreateX11FormWindow(*this, spec);
+}
+
+void X11Platform::AddWindowHandler(::Window window, X11WindowHandler* handler) {
+  handlers_[window] = handler;
+}
+
+void X11Platform::RemoveWindowHandler(::Window window) { handlers_.erase(window); }
+
+void X11Platform::ClearXError() { connection()->ClearError(); }
+
+int X11Platform::LastXError() { return connection()->LastError(); }
+
+std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<X11Platform>(); }
+
 }  // namespace zelvar::platform

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -31,7 +32,7 @@ namespace zelvar::platform {
 class X11Connection;
 class X11ScreenDC;
 class X11SaverWindow;
-class X11GuardFile;
+class NamedGuard;
 
 // Receives the events of one window from X11Platform's loop.
 class X11WindowHandler {
@@ -98,6 +99,8 @@ class X11Platform final : public Platform {
   void RunModal(const std::function<bool()>& done);
 
  private:
+  friend class X11SaverWindow;  // registers itself in saver_ and the screen DC
+
   // The loop behind Run() and RunModal(). With `saver_timer`, the saver
   // window is activated first and its timer fires when due, and exceptions
   // escaping handlers are reported with ShowError.
@@ -105,11 +108,12 @@ class X11Platform final : public Platform {
   // Runs one handler call, reporting what escapes it.
   void Guarded(const std::function<void()>& call, bool report);
   void Dispatch(const XEvent& event, bool report);
+  void SaverWindowGone(X11SaverWindow* window);
 
   std::shared_ptr<X11Connection> connection_;
   std::string display_error_;  // why there is no connection
   std::unique_ptr<X11ScreenDC> screen_dc_;
-  std::unique_ptr<X11GuardFile> guard_;
+  std::vector<std::unique_ptr<NamedGuard>> guards_;  // held until the process ends
   std::map<::Window, X11WindowHandler*> handlers_;
   X11SaverWindow* saver_ = nullptr;  // the live saver window, if any
   std::string title_ = "zelvar";

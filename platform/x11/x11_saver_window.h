@@ -31,6 +31,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
   void HandleEvent(const XEvent& event) override;
 
   Window window() const { return window_; }
+  void Activate() { events_.Activate(); }
   // True the first time only: the loop activates the form before anything else.
   bool TakeActivation();
   // When the timer fires next; nothing while it is stopped.
@@ -51,7 +52,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
   Clock::duration interval_;
   std::optional<Clock::time_point> deadline_;
   Window window_ = None;
-  Cursor blank_cursor_ = None;
+  ::Cursor blank_cursor_ = None;
   bool cursor_hidden_;
   bool pointer_grabbed_ = false;
   bool keyboard_grabbed_ = false;

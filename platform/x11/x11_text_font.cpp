@@ -31,7 +31,9 @@ X11TextFont::X11TextFont(Display* display, int screen, const FontSpec& font)
   if (font_ == nullptr) throw std::runtime_error("no font for " + FontPattern(font));
 }
 
-X11TextFont::~X11TextFont() { XftFontClose(display_, font_); }
+X11TextFont::~X11TextFont() {
+  XftFontClose(display_, font_);
+}
 
 int X11TextFont::Measure(const std::string& text) const {
   XGlyphInfo extents{};
@@ -49,6 +51,8 @@ X11TextColour::X11TextColour(Display* display, Visual* visual, Colormap colormap
   XftColorAllocValue(display_, visual_, colormap_, &value, &colour_);
 }
 
-X11TextColour::~X11TextColour() { XftColorFree(display_, visual_, colormap_, &colour_); }
+X11TextColour::~X11TextColour() {
+  XftColorFree(display_, visual_, colormap_, &colour_);
+}
 
 }  // namespace zelvar::platform

@@ -1,0 +1,243 @@
+#include "platform/x11/x11_error_box.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xft/Xft.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_window_props.h"
+
+namespace zelvar::platform {
+namespace {
+
+constexpr const char* kFont = "Liberation Sans:pixelsize=13";
+constexpr int kMargin = 16;
+constexpr int kMaxTextWidth = 560;
+constexpr int kMinWidth = 200;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 26;
+constexpr unsigned long kFace = 0xF0F0F0;  // as RGB; converted through Xft colours
+
+class ErrorBox final : public X11WindowHandler {
+ public:
+  ErrorBox(X11Platform& platform, const std::string& caption, const std::string& text);
+  ~ErrorBox();
+  ErrorBox(const ErrorBox&) = delete;
+  ErrorBox& operator=(const ErrorBox&) = delete;
+
+  void HandleEvent(const XEvent& event) override;
+  bool dismissed() const { return dismissed_; }
+
+ private:
+  int TextWidth(const std::string& s) const;
+  std::vector<std::string> Wrap(const std::string& text) const;
+  bool OverButton(int x, int y) const;
+  void Paint();
+  XftColor Colour(unsigned short r, unsigned short g, unsigned short b);
+
+  X11Platform& platform_;
+  Display* display_;
+  int screen_;
+  XftFont* font_ = nullptr;
+  std::vector<std::string> lines_;
+  Window window_ = None;
+  XftDraw* draw_ = nullptr;
+  std::vector<XftColor> colours_;  // allocated, freed with the box
+  int width_ = 0;
+  int height_ = 0;
+  int button_x_ = 0;
+  int button_y_ = 0;
+  bool pressed_ = false;
+  bool dismissed_ = false;
+};
+
+ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std::string& text)
+    : platform_(platform), display_(platform.display()), screen_(platform.screen()) {
+  font_ = XftFontOpenName(display_, screen_, kFont);
+  if (font_ == nullptr) throw std::runtime_error("no font for the error box");
+  lines_ = Wrap(text);
+
+  int text_width = 0;
+  for (const std::string& line : lines_) text_width = std::max(text_width, TextWidth(line));
+  const int line_height = font_->ascent + font_->descent;
+  width_ = std::max(kMinWidth, text_width + 2 * kMargin);
+  height_ = kMargin + static_cast<int>(lines_.size()) * line_height + kMargin + kButtonHeight +
+            kMargin;
+  button_x_ = (width_ - kButtonWidth) / 2;
+  button_y_ = height_ - kMargin - kButtonHeight;
+
+  const Window root = RootWindow(display_, screen_);
+  const int x = (DisplayWidth(display_, screen_) - width_) / 2;
+  const int y = (DisplayHeight(display_, screen_) - height_) / 2;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(display_, screen_);
+  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
+                          StructureNotifyMask;
+  window_ = XCreateWindow(display_, root, x, y, static_cast<unsigned>(width_),
+                          static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+
+  XSizeHints* hints = XAllocSizeHints();
+  hints->flags = PPosition | PSize | PMinSize | PMaxSize;
+  hints->x = x;
+  hints->y = y;
+  hints->width = hints->min_width = hints->max_width = width_;
+  hints->height = hints->min_height = hints->max_height = height_;
+  XSetWMNormalHints(display_, window_, hints);
+  XFree(hints);
+  Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False),
+                  XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+  SetWindowTitle(display_, window_, caption);
+  AcceptDeleteWindow(display_, window_);
+
+  draw_ = XftDrawCreate(display_, window_, DefaultVisual(display_, screen_),
+                        DefaultColormap(display_, screen_));
+  platform_.AddWindowHandler(window_, this);
+  XMapRaised(display_, window_);
+}
+
+ErrorBox::~ErrorBox() {
+  platform_.RemoveWindowHandler(window_);
+  for (XftColor& colour : colours_) {
+    XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
+                 &colour);
+  }
+  if (draw_ != nullptr) XftDrawDestroy(draw_);
+  XDestroyWindow(display_, window_);
+  XftFontClose(display_, font_);
+  XFlush(display_);
+}
+
+int ErrorBox::TextWidth(const std::string& s) const {
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display_, font_, reinterpret_cast<const FcChar8*>(s.data()),
+                     static_cast<int>(s.size()), &extents);
+  return extents.xOff;
+}
+
+// Lines at the text's own line breaks, each broken at spaces to fit the box.
+std::vector<std::string> ErrorBox::Wrap(const std::string& text) const {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string paragraph =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string line;
+    std::size_t word_start = 0;
+    while (word_start <= paragraph.size()) {
+      std::size_t word_end = paragraph.find(' ', word_start);
+      if (word_end == std::string::npos) word_end = paragraph.size();
+      const std::string word = paragraph.substr(word_start, word_end - word_start);
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (!line.empty() && TextWidth(joined) > kMaxTextWidth) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = joined;
+      }
+      word_start = word_end + 1;
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool ErrorBox::OverButton(int x, int y) const {
+  return x >= button_x_ && x < button_x_ + kButtonWidth && y >= button_y_ &&
+         y < button_y_ + kButtonHeight;
+}
+
+XftColor ErrorBox::Colour(unsigned short r, unsigned short g, unsigned short b) {
+  const XRenderColor value{static_cast<unsigned short>(r * 257),
+                           static_cast<unsigned short>(g * 257),
+                           static_cast<unsigned short>(b * 257), 0xFFFF};
+  XftColor colour{};
+  XftColorAllocValue(display_, DefaultVisual(display_, screen_),
+                     DefaultColormap(display_, screen_), &value, &colour);
+  colours_.push_back(colour);
+  return colour;
+}
+
+void ErrorBox::Paint() {
+  if (colours_.empty()) {
+    Colour((kFace >> 16) & 0xFF, (kFace >> 8) & 0xFF, kFace & 0xFF);
+    Colour(0, 0, 0);
+    Colour(0x80, 0x80, 0x80);
+  }
+  const XftColor& face = colours_[0];
+  const XftColor& ink = colours_[1];
+  const XftColor& edge = colours_[2];
+  XftDrawRect(draw_, &face, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
+  const int line_height = font_->ascent + font_->descent;
+  int y = kMargin + font_->ascent;
+  for (const std::string& line : lines_) {
+    XftDrawStringUtf8(draw_, &ink, font_, kMargin, y,
+                      reinterpret_cast<const FcChar8*>(line.data()),
+                      static_cast<int>(line.size()));
+    y += line_height;
+  }
+  // The button: a one-pixel frame with its label centred.
+  XftDrawRect(draw_, &edge, button_x_, button_y_, kButtonWidth, 1);
+  XftDrawRect(draw_, &edge, button_x_, button_y_ + kButtonHeight - 1, kButtonWidth, 1);
+  XftDrawRect(draw_, &edge, button_x_, button_y_, 1, kButtonHeight);
+  XftDrawRect(draw_, &edge, button_x_ + kButtonWidth - 1, button_y_, 1, kButtonHeight);
+  const std::string label = "OK";
+  const int label_x = button_x_ + (kButtonWidth - TextWidth(label)) / 2;
+  const int label_y = button_y_ + (kButtonHeight + font_->ascent - font_->descent) / 2;
+  XftDrawStringUtf8(draw_, &ink, font_, label_x, label_y,
+                    reinterpret_cast<const FcChar8*>(label.data()),
+                    static_cast<int>(label.size()));
+}
+
+void ErrorBox::HandleEvent(const XEvent& event) {
+  switch (event.type) {
+    case Expose:
+      if (event.xexpose.count == 0) Paint();
+      break;
+    case MapNotify:
+      // Without a window manager nobody else gives the box the keyboard.
+      XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+      break;
+    case KeyPress: {
+      XKeyEvent key = event.xkey;
+      const KeySym keysym = XLookupKeysym(&key, 0);
+      if (keysym == XK_Return || keysym == XK_KP_Enter || keysym == XK_Escape) dismissed_ = true;
+      break;
+    }
+    case ButtonPress:
+      if (event.xbutton.button == Button1) {
+        pressed_ = OverButton(event.xbutton.x, event.xbutton.y);
+      }
+      break;
+    case ButtonRelease:
+      if (event.xbutton.button == Button1 && pressed_ &&
+          OverButton(event.xbutton.x, event.xbutton.y)) {
+        dismissed_ = true;
+      }
+      pressed_ = false;
+      break;
+    case ClientMessage:
+      if (IsDeleteWindowRequest(display_, event)) dismissed_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ShowX11ErrorBox(X11Platform& platform, const std::string& caption, const std::string& text) {
+  ErrorBox box(platform, caption, text);
+  platform.RunModal([&box] { return box.dismissed(); });
+}
+
+}  // namespace zelvar::platform

@@ -1,0 +1,117 @@
+// Errors at start-up: the "Application Error" box on the screen and the same
+// text on standard error, then exit status 1; standard error alone when
+// there is no X server to show a box on.
+
+#include <X11/keysym.h>
+
+#include "tests/x11/saver_fixture.h"
+
+namespace zelvar::xtest {
+namespace {
+
+constexpr const char* kBoxTitle = "Application Error";
+
+enum class Dismiss { CloseRequest, ClickOk, Return, Escape };
+
+struct BadPreview {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+  Dismiss dismiss;
+};
+
+class ErrorBoxTest : public testing::TestWithParam<BadPreview> {
+ protected:
+  SaverSession session_;
+};
+
+// The OK button sits centred in the bottom 42 pixels of the box.
+void ClickOk(XClient& client, Window box) {
+  const WindowGeometry g = client.Geometry(box);
+  client.MoveTo(g.x + g.width / 2, g.y + g.height - 16 - 13);
+  client.ClickButton(Button1);
+}
+
+TEST_P(ErrorBoxTest, ShowsTheMessageUntilDismissedThenEndsWithStatusOne) {
+  auto program = session_.Start(GetParam().args);
+  std::optional<Window> box;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = session_.client().FindWindowByName(kBoxTitle);
+    return box && session_.client().IsWindowViewable(*box);
+  })) << program->Stderr();
+  EXPECT_EQ(program->Stderr(), std::string(kBoxTitle) + ": " + GetParam().message + "\n");
+  // A box waits for its reader.
+  EXPECT_FALSE(program->WaitFor(std::chrono::milliseconds(300)));
+  // Some lit pixels: the text and the button.
+  const WindowGeometry g = session_.client().Geometry(*box);
+  EXPECT_GT(CountLitPixels(session_.client().GrabArea(g.x, g.y, g.width, g.height)), 0);
+
+  switch (GetParam().dismiss) {
+    case Dismiss::CloseRequest:
+      session_.client().SendDeleteWindow(*box);
+      break;
+    case Dismiss::ClickOk:
+      ClickOk(session_.client(), *box);
+      break;
+    case Dismiss::Return:
+      session_.client().TapKey(XK_Return);
+      break;
+    case Dismiss::Escape:
+      session_.client().TapKey(XK_Escape);
+      break;
+  }
+  EXPECT_EQ(program->WaitOrKill(kPatience).Describe(), "exit 1");
+  EXPECT_EQ(program->Stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Previews, ErrorBoxTest,
+    testing::Values(
+        BadPreview{"NotANumber", {"/p", "abc"}, "'ABC' is not a valid integer value",
+                   Dismiss::CloseRequest},
+        BadPreview{"Missing", {"/p"}, "'' is not a valid integer value", Dismiss::ClickOk},
+        BadPreview{"JoinedToSwitch", {"/p:123"}, "'' is not a valid integer value",
+                   Dismiss::Return},
+        BadPreview{"TrailingSpace", {"/p", "12 "}, "'12 ' is not a valid integer value",
+                   Dismiss::Escape}),
+    [](const testing::TestParamInfo<BadPreview>& param_info) { return param_info.param.name; });
+
+struct NoServer {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // what standard error must contain
+};
+
+class NoServerTest : public testing::TestWithParam<NoServer> {};
+
+// No DISPLAY at all, and a DISPLAY whose server has gone: the same outcome.
+TEST_P(NoServerTest, ReportsOnStandardErrorAndEndsWithStatusOne) {
+  TempDir runtime;
+  std::string gone_display;
+  {
+    XvfbServer stopped;
+    gone_display = stopped.display_name();
+  }
+  for (const std::optional<std::string>& display : {std::optional<std::string>(),
+                                                    std::optional<std::string>(gone_display)}) {
+    Environment env;
+    env.Unset("DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
+    if (display) env.Set("DISPLAY", *display);
+    ChildProcess program(ZELVAR_EXE, GetParam().args, env);
+    EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1")
+        << "DISPLAY=" << display.value_or("(unset)");
+    EXPECT_NE(program.Stderr().find(GetParam().message), std::string::npos)
+        << "DISPLAY=" << display.value_or("(unset)") << ": " << program.Stderr();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, NoServerTest,
+    testing::Values(
+        NoServer{"NotANumber", {"/p", "abc"}, "Application Error: 'ABC' is not a valid integer value\n"},
+        NoServer{"Missing", {"/p"}, "Application Error: '' is not a valid integer value\n"},
+        NoServer{"Saver", {"/s"}, "Application Error: cannot open display"}),
+    [](const testing::TestParamInfo<NoServer>& param_info) { return param_info.param.name; });
+
+}  // namespace
+}  // namespace zelvar::xtest

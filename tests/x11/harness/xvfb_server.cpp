@@ -1,0 +1,90 @@
+#include "tests/x11/harness/xvfb_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/x11/harness/spawn.h"
+
+namespace zelvar::xtest {
+namespace {
+
+constexpr int kStartTimeoutMs = 30'000;
+
+// Reads the display number Xvfb writes (a line) once it is ready.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+  while (number.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {};
+    pollfd wait{fd, POLLIN, 0};
+    if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[32];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return {};  // it ended before it was ready
+    number.append(buffer, static_cast<std::size_t>(n));
+  }
+  return number.substr(0, number.find('\n'));
+}
+
+void Reap(pid_t pid, int signal) {
+  kill(pid, signal);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int width, int height, int depth) : width_(width), height_(height) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  try {
+    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
+                  "-nolisten", "tcp"},
+                 Environment(), SpawnStreams{-1, -1, -1, fds[1]});
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+  const std::string number = ReadDisplayNumber(fds[0]);
+  close(fds[0]);
+  if (number.empty()) {
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+    throw std::runtime_error("Xvfb did not start");
+  }
+  display_name_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  // A server that does not go within a few seconds is killed.
+  for (int i = 0; i < 500; ++i) {
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Reap(pid_, SIGKILL);
+}
+
+void XvfbServer::Kill(int signal) {
+  if (pid_ <= 0) return;
+  Reap(pid_, signal);
+  pid_ = -1;
+}
+
+}  // namespace zelvar::xtest
