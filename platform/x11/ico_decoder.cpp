@@ -40,7 +40,9 @@ class Reader {
   std::span<const unsigned char> data_;
 };
 
-std::size_t RowBytes(std::size_t width, std::size_t bits) { return (width * bits + 31) / 32 * 4; }
+std::size_t RowBytes(std::size_t width, std::size_t bits) {
+  return (width * bits + 31) / 32 * 4;
+}
 
 IconImage DecodeImage(const Reader& in, std::size_t at) {
   if (in.U32(at) != kInfoHeaderSize) Fail("image is not a plain bitmap");

@@ -11,7 +11,9 @@ constexpr SaverKey Char(int ch) {
   return SaverKey{SaverKey::Kind::Character, static_cast<char>(ch)};
 }
 
-bool IsLetter(KeySym k) { return (k >= XK_a && k <= XK_z) || (k >= XK_A && k <= XK_Z); }
+bool IsLetter(KeySym k) {
+  return (k >= XK_a && k <= XK_z) || (k >= XK_A && k <= XK_Z);
+}
 
 // Ctrl turns a letter into its control character and a few other keys into
 // the control characters of the US layout; any other key gives nothing.

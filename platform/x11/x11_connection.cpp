@@ -59,7 +59,9 @@ X11Connection::~X11Connection() {
   FcFini();
 }
 
-Atom X11Connection::Intern(const char* name) const { return XInternAtom(display_, name, False); }
+Atom X11Connection::Intern(const char* name) const {
+  return XInternAtom(display_, name, False);
+}
 
 void X11Connection::ClearError() {
   XSync(display_, False);

@@ -66,8 +66,8 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
   for (const std::string& line : lines_) text_width = std::max(text_width, TextWidth(line));
   const int line_height = font_->ascent + font_->descent;
   width_ = std::max(kMinWidth, text_width + 2 * kMargin);
-  height_ = kMargin + static_cast<int>(lines_.size()) * line_height + kMargin + kButtonHeight +
-            kMargin;
+  height_ =
+      kMargin + static_cast<int>(lines_.size()) * line_height + kMargin + kButtonHeight + kMargin;
   button_x_ = (width_ - kButtonWidth) / 2;
   button_y_ = height_ - kMargin - kButtonHeight;
 
@@ -76,8 +76,8 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
   const int y = (DisplayHeight(display_, screen_) - height_) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = WhitePixel(display_, screen_);
-  attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
-                          StructureNotifyMask;
+  attributes.event_mask =
+      ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
   window_ = XCreateWindow(display_, root, x, y, static_cast<unsigned>(width_),
                           static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput,
                           CopyFromParent, CWBackPixel | CWEventMask, &attributes);
@@ -91,8 +91,8 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
   XSetWMNormalHints(display_, window_, hints);
   XFree(hints);
   Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False),
-                  XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
+  XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                  32, PropModeReplace, reinterpret_cast<unsigned char*>(&dialog), 1);
   SetWindowTitle(display_, window_, caption);
   AcceptDeleteWindow(display_, window_);
 
@@ -161,8 +161,8 @@ XftColor ErrorBox::Colour(unsigned short r, unsigned short g, unsigned short b) 
                            static_cast<unsigned short>(g * 257),
                            static_cast<unsigned short>(b * 257), 0xFFFF};
   XftColor colour{};
-  XftColorAllocValue(display_, DefaultVisual(display_, screen_),
-                     DefaultColormap(display_, screen_), &value, &colour);
+  XftColorAllocValue(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
+                     &value, &colour);
   colours_.push_back(colour);
   return colour;
 }
@@ -180,8 +180,7 @@ void ErrorBox::Paint() {
   const int line_height = font_->ascent + font_->descent;
   int y = kMargin + font_->ascent;
   for (const std::string& line : lines_) {
-    XftDrawStringUtf8(draw_, &ink, font_, kMargin, y,
-                      reinterpret_cast<const FcChar8*>(line.data()),
+    XftDrawStringUtf8(draw_, &ink, font_, kMargin, y, reinterpret_cast<const FcChar8*>(line.data()),
                       static_cast<int>(line.size()));
     y += line_height;
   }
@@ -194,8 +193,7 @@ void ErrorBox::Paint() {
   const int label_x = button_x_ + (kButtonWidth - TextWidth(label)) / 2;
   const int label_y = button_y_ + (kButtonHeight + font_->ascent - font_->descent) / 2;
   XftDrawStringUtf8(draw_, &ink, font_, label_x, label_y,
-                    reinterpret_cast<const FcChar8*>(label.data()),
-                    static_cast<int>(label.size()));
+                    reinterpret_cast<const FcChar8*>(label.data()), static_cast<int>(label.size()));
 }
 
 void ErrorBox::HandleEvent(const XEvent& event) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 extern char** environ;
 
@@ -31,12 +32,13 @@ void OpenWithDesktop(const std::string& address) {
   if (middle == 0) {
     pid_t opener_pid = 0;
     const int failed = posix_spawnp(&opener_pid, argv[0], &actions, nullptr, argv, environ);
-    _exit(failed == 0 ? 0 : 1);
+    _exit(failed == 0 ? 0 : 100 + failed);
   }
   if (middle > 0) {
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
+    fprintf(stderr, "DEBUG middle status %d\n", status);
   }
   posix_spawn_file_actions_destroy(&actions);
 }

@@ -28,8 +28,8 @@ X11DrawableDC::~X11DrawableDC() {
   if (gc_ != nullptr) XFreeGC(connection_->display(), gc_);
 }
 
-void X11DrawableDC::CopyFrom(int x, int y, int width, int height, DeviceContext& source,
-                             int src_x, int src_y) {
+void X11DrawableDC::CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
+                             int src_y) {
   auto* from = dynamic_cast<X11DrawableDC*>(&source);
   if (gc_ == nullptr || from == nullptr || from->target_ == None || target_ == None) return;
   if (width <= 0 || height <= 0) return;
@@ -38,13 +38,14 @@ void X11DrawableDC::CopyFrom(int x, int y, int width, int height, DeviceContext&
 }
 
 X11ScreenDC::X11ScreenDC(std::shared_ptr<X11Connection> connection)
-    : X11DrawableDC(connection, connection ? RootWindow(connection->display(),
-                                                        connection->screen())
-                                           : None) {
+    : X11DrawableDC(connection,
+                    connection ? RootWindow(connection->display(), connection->screen()) : None) {
   root_ = target();
 }
 
-void X11ScreenDC::DrawInto(Window window) { set_target(window != None ? window : root_); }
+void X11ScreenDC::DrawInto(Window window) {
+  set_target(window != None ? window : root_);
+}
 
 namespace {
 

@@ -5,8 +5,12 @@
 namespace zelvar::platform {
 namespace {
 
-int Shift(unsigned long mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
-int Bits(unsigned long mask) { return std::popcount(mask); }
+int Shift(unsigned long mask) {
+  return mask == 0 ? 0 : std::countr_zero(mask);
+}
+int Bits(unsigned long mask) {
+  return std::popcount(mask);
+}
 
 }  // namespace
 

@@ -34,11 +34,17 @@ X11Platform::~X11Platform() {
   if (connection_) XFlush(connection_->display());
 }
 
-bool X11Platform::has_display() const { return connection_ != nullptr; }
+bool X11Platform::has_display() const {
+  return connection_ != nullptr;
+}
 
-Display* X11Platform::display() { return connection()->display(); }
+Display* X11Platform::display() {
+  return connection()->display();
+}
 
-int X11Platform::screen() { return connection()->screen(); }
+int X11Platform::screen() {
+  return connection()->screen();
+}
 
 std::shared_ptr<X11Connection> X11Platform::connection() {
   if (!connection_) throw std::runtime_error(display_error_);
@@ -47,15 +53,21 @@ std::shared_ptr<X11Connection> X11Platform::connection() {
 
 // Taken at start-up in every mode, before the arguments are read, so it must
 // not fail without a server: then it is a surface that drops every copy.
-DeviceContext* X11Platform::GetScreenDC() { return screen_dc_.get(); }
+DeviceContext* X11Platform::GetScreenDC() {
+  return screen_dc_.get();
+}
 
 void X11Platform::ReleaseScreenDC(DeviceContext*) {
   if (connection_) XFlush(connection_->display());
 }
 
-int X11Platform::ScreenWidth() { return DisplayWidth(display(), screen()); }
+int X11Platform::ScreenWidth() {
+  return DisplayWidth(display(), screen());
+}
 
-int X11Platform::ScreenHeight() { return DisplayHeight(display(), screen()); }
+int X11Platform::ScreenHeight() {
+  return DisplayHeight(display(), screen());
+}
 
 std::unique_ptr<Bitmap> X11Platform::CreateBitmap(const Image& image) {
   return std::make_unique<X11Bitmap>(connection(), image);
@@ -96,7 +108,9 @@ void X11Platform::Run() {
   Loop([this] { return quit_; }, true);
 }
 
-void X11Platform::RunModal(const std::function<bool()>& done) { Loop(done, false); }
+void X11Platform::RunModal(const std::function<bool()>& done) {
+  Loop(done, false);
+}
 
 void X11Platform::Guarded(const std::function<void()>& call, bool report) {
   std::string message;
@@ -189,12 +203,20 @@ void X11Platform::AddWindowHandler(::Window window, X11WindowHandler* handler) {
   handlers_[window] = handler;
 }
 
-void X11Platform::RemoveWindowHandler(::Window window) { handlers_.erase(window); }
+void X11Platform::RemoveWindowHandler(::Window window) {
+  handlers_.erase(window);
+}
 
-void X11Platform::ClearXError() { connection()->ClearError(); }
+void X11Platform::ClearXError() {
+  connection()->ClearError();
+}
 
-int X11Platform::LastXError() { return connection()->LastError(); }
+int X11Platform::LastXError() {
+  return connection()->LastError();
+}
 
-std::unique_ptr<Platform> CreatePlatform() { return std::make_unique<X11Platform>(); }
+std::unique_ptr<Platform> CreatePlatform() {
+  return std::make_unique<X11Platform>();
+}
 
 }  // namespace zelvar::platform

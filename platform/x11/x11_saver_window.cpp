@@ -80,7 +80,9 @@ X11SaverWindow::~X11SaverWindow() {
   XFlush(d);
 }
 
-Display* X11SaverWindow::display() const { return platform_.display(); }
+Display* X11SaverWindow::display() const {
+  return platform_.display();
+}
 
 void X11SaverWindow::TakeGrabs() {
   Display* d = display();

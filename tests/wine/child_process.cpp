@@ -64,7 +64,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   }
 }
 
-ChildProcess::~ChildProcess() { Kill(); }
+ChildProcess::~ChildProcess() {
+  Kill();
+}
 
 std::optional<int> ChildProcess::WaitUntil(Clock::time_point deadline) {
   while (!status_) {
@@ -83,7 +85,9 @@ std::optional<int> ChildProcess::WaitUntil(Clock::time_point deadline) {
   return status_;
 }
 
-bool ChildProcess::Running() { return !WaitUntil(Clock::now()).has_value(); }
+bool ChildProcess::Running() {
+  return !WaitUntil(Clock::now()).has_value();
+}
 
 void ChildProcess::Kill() {
   if (pid_ <= 0 || status_) return;
@@ -94,9 +98,13 @@ void ChildProcess::Kill() {
   status_ = DecodeStatus(raw);
 }
 
-std::string ChildProcess::Stdout() const { return ReadFile(stdout_path_); }
+std::string ChildProcess::Stdout() const {
+  return ReadFile(stdout_path_);
+}
 
-std::string ChildProcess::Stderr() const { return ReadFile(stderr_path_); }
+std::string ChildProcess::Stderr() const {
+  return ReadFile(stderr_path_);
+}
 
 std::optional<std::string> ChildProcess::FirstLine(Clock::time_point deadline) const {
   for (;;) {

@@ -62,9 +62,9 @@ int main(int argc, char** argv) {
   window_class.hbrBackground = static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH));
   window_class.lpszClassName = "ZelvarPreviewHost";
   ::RegisterClassA(&window_class);
-  HWND window = ::CreateWindowExA(WS_EX_TOPMOST, window_class.lpszClassName, "Preview host",
-                                  WS_POPUP, kLeft, kTop, width, height, nullptr, nullptr,
-                                  window_class.hInstance, nullptr);
+  HWND window =
+      ::CreateWindowExA(WS_EX_TOPMOST, window_class.lpszClassName, "Preview host", WS_POPUP, kLeft,
+                        kTop, width, height, nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 3;
 
   std::printf("%ld\n", static_cast<long>(::HandleToLong(window)));

@@ -28,8 +28,8 @@ class WineEnvironment final : public ::testing::Environment {
   std::unique_ptr<WineSession> session;
 };
 
-WineEnvironment* const environment = static_cast<WineEnvironment*>(
-    ::testing::AddGlobalTestEnvironment(new WineEnvironment));
+WineEnvironment* const environment =
+    static_cast<WineEnvironment*>(::testing::AddGlobalTestEnvironment(new WineEnvironment));
 
 }  // namespace
 
@@ -38,7 +38,9 @@ void WineTest::SetUp() {
   ASSERT_TRUE(environment->session) << "Wine did not come up: " << environment->boot_error;
 }
 
-WineSession& WineTest::session() { return *environment->session; }
+WineSession& WineTest::session() {
+  return *environment->session;
+}
 
 std::unique_ptr<ChildProcess> WineTest::StartZelvar(const std::string& label,
                                                     const std::vector<std::string>& args,
@@ -99,8 +101,8 @@ int CountNotGreen(const platform::Image& image, std::string& first) {
 int CountGreen(const platform::Image& image) {
   int count = 0;
   for (const platform::Rgb pixel : image.pixels) {
-    const bool green = platform::GreenOf(pixel) > 0 && platform::RedOf(pixel) == 0 &&
-                       platform::BlueOf(pixel) == 0;
+    const bool green =
+        platform::GreenOf(pixel) > 0 && platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0;
     count += green ? 1 : 0;
   }
   return count;

@@ -42,8 +42,7 @@ TEST_F(WinePreviewTest, PaintsThePictureIntoTheHostsWindowUntilItIsDestroyed) {
     int differences = -1;
     const auto deadline = Clock::now() + kPatience;
     while (differences != 0 && Clock::now() < deadline && preview->Running()) {
-      const platform::Image shown =
-          Crop(x().Screenshot(), kHostLeft, kHostTop, c.width, c.height);
+      const platform::Image shown = Crop(x().Screenshot(), kHostLeft, kHostTop, c.width, c.height);
       differences = CountDifferences(shown, expected);
       if (differences != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

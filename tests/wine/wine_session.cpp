@@ -94,8 +94,8 @@ void WineSession::Boot() {
   WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + open_log_ + "'\n",
             std::filesystem::perms::owner_all);
   const std::string registry = folder_ + "/settings.reg";
-  WriteFile(registry, RegistryFile(opener), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_write);
+  WriteFile(registry, RegistryFile(opener),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   RunStep({"wine", "regedit", "/S", registry}, environment, folder_ + "/regedit.log", kBootLimit);
 }
 
@@ -109,7 +109,8 @@ WineSession::~WineSession() {
 std::vector<std::string> WineSession::Environment() const {
   std::vector<std::string> environment;
   for (const char* name : {"PATH", "HOME", "USER", "LANG", "TMPDIR"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
   }
   environment.push_back("DISPLAY=" + xvfb_->display_name());
   environment.push_back("WINEPREFIX=" + prefix_);

@@ -19,7 +19,9 @@ namespace {
 
 // Windows come and go while the tree is walked; a request about one that has
 // just gone fails harmlessly instead of ending the test program.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 int ChannelShift(unsigned long mask) {
   int shift = 0;
@@ -35,8 +37,8 @@ std::optional<WindowPlace> Search(Display* display, Window window, Window root,
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
     char* window_name = nullptr;
-    const bool match = XFetchName(display, window, &window_name) && window_name != nullptr &&
-                       name == window_name;
+    const bool match =
+        XFetchName(display, window, &window_name) && window_name != nullptr && name == window_name;
     if (window_name != nullptr) XFree(window_name);
     if (match) {
       WindowPlace place{0, 0, attributes.width, attributes.height};
@@ -109,13 +111,14 @@ Xvfb::~Xvfb() {
   }
 }
 
-XClient::XClient(const std::string& display_name)
-    : display_(XOpenDisplay(display_name.c_str())) {
+XClient::XClient(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
   if (display_ == nullptr) throw std::runtime_error("cannot open display " + display_name);
   XSetErrorHandler(&IgnoreXError);
 }
 
-XClient::~XClient() { XCloseDisplay(display_); }
+XClient::~XClient() {
+  XCloseDisplay(display_);
+}
 
 platform::Image XClient::Screenshot() {
   const Window root = DefaultRootWindow(display_);
@@ -131,9 +134,10 @@ platform::Image XClient::Screenshot() {
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      shot.At(x, y) = platform::MakeRgb(static_cast<int>((pixel & image->red_mask) >> red_shift),
-                                        static_cast<int>((pixel & image->green_mask) >> green_shift),
-                                        static_cast<int>((pixel & image->blue_mask) >> blue_shift));
+      shot.At(x, y) =
+          platform::MakeRgb(static_cast<int>((pixel & image->red_mask) >> red_shift),
+                            static_cast<int>((pixel & image->green_mask) >> green_shift),
+                            static_cast<int>((pixel & image->blue_mask) >> blue_shift));
     }
   }
   XDestroyImage(image);
@@ -158,9 +162,16 @@ void XClient::Click(int x, int y, unsigned int button) {
 }
 
 void XClient::TapKey(KeySym keysym) {
-  const KeyCode code = XKeysymToKeycode(display_, keysym);
-  XTestFakeKeyEvent(display_, code, True, CurrentTime);
-  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  TapChord({keysym});
+}
+
+void XClient::TapChord(std::initializer_list<KeySym> keysyms) {
+  std::vector<KeyCode> codes;
+  for (const KeySym keysym : keysyms) codes.push_back(XKeysymToKeycode(display_, keysym));
+  for (const KeyCode code : codes) XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+    XTestFakeKeyEvent(display_, *code, False, CurrentTime);
+  }
   XSync(display_, False);
 }
 

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -53,6 +54,8 @@ class XClient {
   void Click(int x, int y, unsigned int button = 1);
   // Press and release of the key that gives `keysym`, e.g. XK_a, XK_Return.
   void TapKey(KeySym keysym);
+  // The keys pressed in order and released in reverse, e.g. Alt+F4.
+  void TapChord(std::initializer_list<KeySym> keysyms);
 
  private:
   Display* display_;

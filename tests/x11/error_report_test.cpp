@@ -67,13 +67,15 @@ TEST_P(ErrorBoxTest, ShowsTheMessageUntilDismissedThenEndsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Previews, ErrorBoxTest,
     testing::Values(
-        BadPreview{"NotANumber", {"/p", "abc"}, "'ABC' is not a valid integer value",
+        BadPreview{"NotANumber",
+                   {"/p", "abc"},
+                   "'ABC' is not a valid integer value",
                    Dismiss::CloseRequest},
         BadPreview{"Missing", {"/p"}, "'' is not a valid integer value", Dismiss::ClickOk},
-        BadPreview{"JoinedToSwitch", {"/p:123"}, "'' is not a valid integer value",
-                   Dismiss::Return},
-        BadPreview{"TrailingSpace", {"/p", "12 "}, "'12 ' is not a valid integer value",
-                   Dismiss::Escape}),
+        BadPreview{
+            "JoinedToSwitch", {"/p:123"}, "'' is not a valid integer value", Dismiss::Return},
+        BadPreview{
+            "TrailingSpace", {"/p", "12 "}, "'12 ' is not a valid integer value", Dismiss::Escape}),
     [](const testing::TestParamInfo<BadPreview>& param_info) { return param_info.param.name; });
 
 struct NoServer {
@@ -92,8 +94,8 @@ TEST_P(NoServerTest, ReportsOnStandardErrorAndEndsWithStatusOne) {
     XvfbServer stopped;
     gone_display = stopped.display_name();
   }
-  for (const std::optional<std::string>& display : {std::optional<std::string>(),
-                                                    std::optional<std::string>(gone_display)}) {
+  for (const std::optional<std::string>& display :
+       {std::optional<std::string>(), std::optional<std::string>(gone_display)}) {
     Environment env;
     env.Unset("DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
     if (display) env.Set("DISPLAY", *display);
@@ -108,7 +110,8 @@ TEST_P(NoServerTest, ReportsOnStandardErrorAndEndsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, NoServerTest,
     testing::Values(
-        NoServer{"NotANumber", {"/p", "abc"}, "Application Error: 'ABC' is not a valid integer value\n"},
+        NoServer{
+            "NotANumber", {"/p", "abc"}, "Application Error: 'ABC' is not a valid integer value\n"},
         NoServer{"Missing", {"/p"}, "Application Error: '' is not a valid integer value\n"},
         NoServer{"Saver", {"/s"}, "Application Error: cannot open display"}),
     [](const testing::TestParamInfo<NoServer>& param_info) { return param_info.param.name; });

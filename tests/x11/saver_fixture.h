@@ -36,10 +36,13 @@ inline int CountLitPixels(const platform::Image& image) {
 class SaverSession {
  public:
   explicit SaverSession(int width = 1024, int height = 768)
-      : server_(width, height), client_(server_.display_name()) {}
+      : server_(width, height), client_(std::make_unique<XClient>(server_.display_name())) {}
 
   XvfbServer& server() { return server_; }
-  XClient& client() { return client_; }
+  XClient& client() { return *client_; }
+  // Closes the test's connection, e.g. before the server is made to go away
+  // (Xlib ends a process whose connection breaks).
+  void Disconnect() { client_.reset(); }
   Environment Env() const { return ProgramEnvironment(server_.display_name(), runtime_.path()); }
 
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
@@ -49,8 +52,8 @@ class SaverSession {
   // The saver's windows now shown: override-redirect top-level windows with its title.
   std::vector<Window> SaverWindows() {
     std::vector<Window> found;
-    for (const Window window : client_.OverrideRedirectWindows()) {
-      if (client_.WindowName(window) == kSaverTitle) found.push_back(window);
+    for (const Window window : client_->OverrideRedirectWindows()) {
+      if (client_->WindowName(window) == kSaverTitle) found.push_back(window);
     }
     return found;
   }
@@ -63,7 +66,7 @@ class SaverSession {
       const std::vector<Window> windows = SaverWindows();
       if (windows.empty()) return false;
       window = windows.front();
-      return CountLitPixels(client_.GrabScreen()) > 0;
+      return CountLitPixels(client_->GrabScreen()) > 0;
     });
     return shown ? window : std::nullopt;
   }
@@ -72,8 +75,8 @@ class SaverSession {
   // every event that reached it before the call (events come before ticks).
   bool WaitForTwoTicks() {
     for (int i = 0; i < 2; ++i) {
-      const platform::Image before = client_.GrabScreen();
-      if (!WaitUntil([&] { return client_.GrabScreen().pixels != before.pixels; })) return false;
+      const platform::Image before = client_->GrabScreen();
+      if (!WaitUntil([&] { return client_->GrabScreen().pixels != before.pixels; })) return false;
     }
     return true;
   }
@@ -81,7 +84,7 @@ class SaverSession {
  private:
   XvfbServer server_;
   TempDir runtime_;
-  XClient client_;
+  std::unique_ptr<XClient> client_;
 };
 
 }  // namespace zelvar::xtest

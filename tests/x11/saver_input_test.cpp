@@ -13,9 +13,9 @@ namespace {
 
 struct Input {
   const char* name;
-  KeySym key;                      // NoSymbol: a button instead
-  std::vector<KeySym> modifiers;   // held around the key
-  unsigned int button;             // for key == NoSymbol
+  KeySym key;                     // NoSymbol: a button instead
+  std::vector<KeySym> modifiers;  // held around the key
+  unsigned int button;            // for key == NoSymbol
 };
 
 void Send(XClient& client, const Input& input) {
@@ -29,7 +29,9 @@ void Send(XClient& client, const Input& input) {
   for (auto it = input.modifiers.rbegin(); it != input.modifiers.rend(); ++it) client.KeyUp(*it);
 }
 
-std::string Name(const testing::TestParamInfo<Input>& info) { return info.param.name; }
+std::string Name(const testing::TestParamInfo<Input>& info) {
+  return info.param.name;
+}
 
 class SaverInputTest : public testing::TestWithParam<Input> {
  protected:
@@ -54,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Input{"q", XK_q, {}, 0}, Input{"ShiftQ", XK_q, {XK_Shift_L}, 0},
                     Input{"Escape", XK_Escape, {}, 0}, Input{"Return", XK_Return, {}, 0},
                     Input{"Space", XK_space, {}, 0}, Input{"BackSpace", XK_BackSpace, {}, 0},
-                    Input{"CtrlC", XK_c, {XK_Control_L}, 0},
-                    Input{"AltF4", XK_F4, {XK_Alt_L}, 0},
+                    Input{"CtrlC", XK_c, {XK_Control_L}, 0}, Input{"AltF4", XK_F4, {XK_Alt_L}, 0},
                     Input{"LeftButton", NoSymbol, {}, Button1},
                     Input{"MiddleButton", NoSymbol, {}, Button2},
                     Input{"RightButton", NoSymbol, {}, Button3}),

@@ -15,6 +15,7 @@ TEST_P(ServerLossTest, EndsTheSaverWithAnOrdinaryExit) {
   auto saver = session->Start({"/s"});
   ASSERT_TRUE(session->WaitForRain()) << saver->Stderr();
 
+  session->Disconnect();
   session->server().Kill(GetParam());
   const std::optional<ExitStatus> status = saver->WaitFor(kPatience);
   ASSERT_TRUE(status) << "still running after the server went away";
@@ -27,7 +28,8 @@ TEST_P(ServerLossTest, EndsTheSaverWithAnOrdinaryExit) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ServerLossTest, testing::Values(SIGKILL, SIGTERM),
                          [](const testing::TestParamInfo<int>& param_info) {
-                           return std::string(param_info.param == SIGKILL ? "Killed" : "Terminated");
+                           return std::string(param_info.param == SIGKILL ? "Killed"
+                                                                          : "Terminated");
                          });
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 // An anonymous file: written by the child, read back by the test.
 int CaptureFile() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                        "/zelvar-capture-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zelvar-capture-XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot make a capture file");
   unlink(pattern.c_str());
@@ -110,8 +110,12 @@ void ChildProcess::Signal(int signal) {
   if (Running()) kill(pid_, signal);
 }
 
-std::string ChildProcess::Stdout() const { return ReadAll(out_fd_); }
+std::string ChildProcess::Stdout() const {
+  return ReadAll(out_fd_);
+}
 
-std::string ChildProcess::Stderr() const { return ReadAll(err_fd_); }
+std::string ChildProcess::Stderr() const {
+  return ReadAll(err_fd_);
+}
 
 }  // namespace zelvar::xtest

@@ -23,11 +23,19 @@ XClient::XClient(const std::string& display_name) {
   }
 }
 
-XClient::~XClient() { XCloseDisplay(display_); }
+XClient::~XClient() {
+  XCloseDisplay(display_);
+}
 
-Window XClient::root() const { return DefaultRootWindow(display_); }
-int XClient::width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
-int XClient::height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+Window XClient::root() const {
+  return DefaultRootWindow(display_);
+}
+int XClient::width() const {
+  return DisplayWidth(display_, DefaultScreen(display_));
+}
+int XClient::height() const {
+  return DisplayHeight(display_, DefaultScreen(display_));
+}
 
 KeyCode XClient::CodeOf(KeySym keysym) {
   const KeyCode code = XKeysymToKeycode(display_, keysym);
@@ -72,7 +80,9 @@ void XClient::MoveTo(int x, int y) {
   XSync(display_, False);
 }
 
-platform::Image XClient::GrabScreen() { return GrabArea(0, 0, width(), height()); }
+platform::Image XClient::GrabScreen() {
+  return GrabArea(0, 0, width(), height());
+}
 
 platform::Image XClient::GrabArea(int x, int y, int w, int h) {
   XImage* image = XGetImage(display_, root(), x, y, static_cast<unsigned>(w),
@@ -81,7 +91,8 @@ platform::Image XClient::GrabArea(int x, int y, int w, int h) {
   const platform::X11PixelFormat format(image->red_mask, image->green_mask, image->blue_mask);
   platform::Image out = platform::Image::Filled(w, h, 0);
   for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) out.At(col, row) = format.ColourOf(XGetPixel(image, col, row));
+    for (int col = 0; col < w; ++col)
+      out.At(col, row) = format.ColourOf(XGetPixel(image, col, row));
   }
   XDestroyImage(image);
   return out;
@@ -116,8 +127,8 @@ std::string XClient::WindowName(Window window) {
   unsigned char* data = nullptr;
   std::string name;
   if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
-                         False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
-                         &count, &after, &data) == Success &&
+                         False, XInternAtom(display_, "UTF8_STRING", False), &type, &format, &count,
+                         &after, &data) == Success &&
       data != nullptr && format == 8) {
     name.assign(reinterpret_cast<char*>(data), count);
   }

@@ -50,9 +50,9 @@ XvfbServer::XvfbServer(int width, int height, int depth) : width_(width), height
   const std::string screen =
       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   try {
-    pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
-                  "-nolisten", "tcp"},
-                 Environment(), SpawnStreams{-1, -1, -1, fds[1]});
+    pid_ = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        Environment(), SpawnStreams{-1, -1, -1, fds[1]});
   } catch (...) {
     close(fds[0]);
     close(fds[1]);

@@ -1,0 +1,107 @@
+#include "platform/x11/named_guard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace zelvar::platform {
+namespace {
+
+class NamedGuardTest : public testing::Test {
+ protected:
+  NamedGuardTest() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "guard-test-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+  }
+  ~NamedGuardTest() override { std::filesystem::remove_all(folder_); }
+
+  std::string folder_;
+};
+
+TEST_F(NamedGuardTest, TheFirstHolderWinsUntilItLetsGo) {
+  auto first = std::make_unique<NamedGuard>();
+  NamedGuard second;
+  EXPECT_EQ(first->Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
+  EXPECT_EQ(second.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::AlreadyExists);
+  EXPECT_EQ(second.Acquire(folder_, "OtherName"), GuardResult::Created);
+  first.reset();
+  NamedGuard third;
+  EXPECT_EQ(third.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
+}
+
+TEST_F(NamedGuardTest, AnotherProcessSeesItHeldAndItIsGoneWithTheHolder) {
+  NamedGuard held;
+  ASSERT_EQ(held.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
+  auto result_in_child = [&] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      NamedGuard other;
+      _exit(static_cast<int>(other.Acquire(folder_, "ScreensaverSemaphore")));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<GuardResult>(WEXITSTATUS(status));
+  };
+  EXPECT_EQ(result_in_child(), GuardResult::AlreadyExists);
+}
+
+TEST_F(NamedGuardTest, RefusesNamesThatAreNotPlainFileNames) {
+  NamedGuard guard;
+  for (const char* name : {"", "../x", "a/b", ".hidden", "with space"}) {
+    EXPECT_EQ(guard.Acquire(folder_, name), GuardResult::Failed) << name;
+  }
+}
+
+TEST_F(NamedGuardTest, RefusesALinkInPlaceOfTheLockFile) {
+  const std::string target = folder_ + "/elsewhere";
+  ASSERT_EQ(symlink(target.c_str(), (folder_ + "/ScreensaverSemaphore.lock").c_str()), 0);
+  NamedGuard guard;
+  EXPECT_EQ(guard.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Failed);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(NamedGuardTest, APrivateFolderIsARealFolderOfThisUserWithMode0700) {
+  EXPECT_TRUE(IsPrivateFolder(folder_, false));  // mkdtemp makes it 0700
+
+  const std::string made = folder_ + "/made";
+  EXPECT_FALSE(IsPrivateFolder(made, false));
+  EXPECT_TRUE(IsPrivateFolder(made, true));
+  struct stat info {};
+  ASSERT_EQ(stat(made.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+
+  const std::string open_to_all = folder_ + "/open";
+  ASSERT_EQ(mkdir(open_to_all.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open_to_all.c_str(), 0755), 0);
+  EXPECT_FALSE(IsPrivateFolder(open_to_all, true));
+
+  const std::string link = folder_ + "/link";
+  ASSERT_EQ(symlink(made.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(IsPrivateFolder(link, true));
+
+  const std::string file = folder_ + "/file";
+  ASSERT_EQ(close(open(file.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+  EXPECT_FALSE(IsPrivateFolder(file, true));
+  EXPECT_FALSE(IsPrivateFolder("relative/path", true));
+}
+
+TEST_F(NamedGuardTest, GuardsLiveInThePrivateRuntimeFolder) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved != nullptr ? saved : "";
+  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  EXPECT_EQ(GuardFolder(), folder_);
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
+}  // namespace
+}  // namespace zelvar::platform
