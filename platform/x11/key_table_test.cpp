@@ -21,6 +21,10 @@ constexpr SaverKey Char(char c) {
 constexpr SaverKey kIgnored{};
 constexpr SaverKey kClose{SaverKey::Kind::Close, 0};
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class SaverKeyTest : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(SaverKeyTest, FollowsTheWindowsCharacterRules) {

@@ -3,10 +3,11 @@
 
 #include <X11/keysym.h>
 
-#include <thread>
+#include <utility>
 
 #include "art/art.h"
-#include "wine_fixture.h"
+#include "tests/wine/wine_fixture.h"
+#include "tests/x11/harness/wait.h"
 
 namespace zelvar::wine_test {
 namespace {
@@ -22,14 +23,12 @@ constexpr int kLineHeight = 19;
 // Where `picture` shows on `screen` inside `area`, as its top-left pixel.
 std::optional<std::pair<int, int>> FindPicture(const platform::Image& screen,
                                                const platform::Image& picture,
-                                               const WindowPlace& area) {
+                                               const xtest::WindowGeometry& area) {
+  const platform::Image top_row = Crop(picture, 0, 0, picture.width, 1);
   for (int y = area.y; y + picture.height <= area.y + area.height; ++y) {
     for (int x = area.x; x + picture.width <= area.x + area.width; ++x) {
-      if (CountDifferences(Crop(screen, x, y, picture.width, 1),
-                           Crop(picture, 0, 0, picture.width, 1)) != 0) {
-        continue;
-      }
-      if (CountDifferences(Crop(screen, x, y, picture.width, picture.height), picture) == 0) {
+      if (CountDifferences(Crop(screen, x, y, picture.width, 1), top_row) == 0 &&
+          CountDifferences(Crop(screen, x, y, picture.width, picture.height), picture) == 0) {
         return std::make_pair(x, y);
       }
     }
@@ -37,38 +36,41 @@ std::optional<std::pair<int, int>> FindPicture(const platform::Image& screen,
   return std::nullopt;
 }
 
-// Shell requests can only ever reach the recording stand-in for a browser,
-// and the About window runs without a network all the same.
+// The About window runs without a network, so that no request can leave
+// the machine even if it missed the stand-in for a browser.
 bool CanCutTheNetwork() {
-  return RunToEnd({"unshare", "-n", "true"}, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"}, "/dev/null") ==
-         0;
+  xtest::ChildProcess probe("unshare", {"-n", "true"}, xtest::Environment());
+  const xtest::ExitStatus status = probe.WaitOrKill(kWinePatience);
+  return status.exited && status.code == 0;
 }
 
 TEST_F(WineAboutTest, ShowsTheLogoAndLinkAndOpensTheAddressOncePerClickOnThem) {
   if (!CanCutTheNetwork()) GTEST_SKIP() << "unshare -n is not permitted here";
-  const std::size_t opened_before = session().OpenedAddresses().size();
-  auto about = StartZelvar("about", {"/c"}, {"unshare", "-n"});
-  const std::optional<WindowPlace> window = WaitForWindow("Zelvar Screensaver");
+  std::size_t expected = session().OpenedAddresses().size();
+  auto about = StartZelvar({"/c"}, true);
+  const std::optional<xtest::WindowGeometry> window = WaitForWindow("Zelvar Screensaver");
   ASSERT_TRUE(window) << "no About window" << Describe(*about);
 
   // The logo marks where the client area is, whatever frame Wine draws.
   const platform::Image logo = platform::DecodeBmp(art::MiniBmpFile());
   std::optional<std::pair<int, int>> logo_at;
-  const auto deadline = Clock::now() + kPatience;
-  while (!logo_at && Clock::now() < deadline) {
-    logo_at = FindPicture(x().Screenshot(), logo, *window);
-    if (!logo_at) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  xtest::WaitUntil(
+      [&] {
+        logo_at = FindPicture(x().GrabScreen(), logo, *window);
+        return logo_at.has_value();
+      },
+      kWinePatience);
   ASSERT_TRUE(logo_at) << "the logo is not shown as stored";
   const int client_x = logo_at->first - kLogoLeft;
   const int client_y = logo_at->second - kLogoTop;
 
   // The link is the one blue thing in the window.
   const platform::Image link_line =
-      Crop(x().Screenshot(), window->x, client_y + kLinkTop, window->width, kLineHeight);
+      x().GrabArea(window->x, client_y + kLinkTop, window->width, kLineHeight);
   int blue = 0;
-  for (const platform::Rgb pixel : link_line.pixels)
+  for (const platform::Rgb pixel : link_line.pixels) {
     blue += pixel == platform::MakeRgb(0, 0, 255) ? 1 : 0;
+  }
   EXPECT_GT(blue, 50) << "no blue link text";
 
   struct Case {
@@ -82,24 +84,24 @@ TEST_F(WineAboutTest, ShowsTheLogoAndLinkAndOpensTheAddressOncePerClickOnThem) {
   const Case cases[] = {
       {"the background above the logo", 146, 3, false},
       {"the gap below the logo", 146, 128, false},
-      {"the right margin beside the invitation", 288, 145, false},
+      {"the margin right of the invitation", 288, 145, false},
       {"the logo", 151, 64, true},
       {"the invitation", 146, 145, true},
       {"the link", 146, 169, true},
       {"the link again", 150, 168, true},
   };
-  std::size_t expected = opened_before;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    x().Click(client_x + c.x, client_y + c.y);
+    ClickAt(client_x + c.x, client_y + c.y);
     if (!c.opens) continue;
     ++expected;
-    std::vector<std::string> opened = session().OpenedAddresses();
-    const auto wait_until = Clock::now() + kPatience;
-    while (opened.size() < expected && Clock::now() < wait_until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      opened = session().OpenedAddresses();
-    }
+    std::vector<std::string> opened;
+    xtest::WaitUntil(
+        [&] {
+          opened = session().OpenedAddresses();
+          return opened.size() >= expected;
+        },
+        kWinePatience);
     ASSERT_EQ(opened.size(), expected) << Describe(*about);
     EXPECT_EQ(opened.back(), ZELVAR_SITE_ADDRESS);
   }
@@ -107,8 +109,8 @@ TEST_F(WineAboutTest, ShowsTheLogoAndLinkAndOpensTheAddressOncePerClickOnThem) {
 
   // Alt+F4 is the system's close command; closing ends the program.
   x().MoveTo(client_x + 146, client_y + 3);
-  x().TapChord({XK_Alt_L, XK_F4});
-  EXPECT_EQ(about->Wait(), 0) << Describe(*about);
+  x().TapKey(XK_F4, {XK_Alt_L});
+  EXPECT_EQ(Ended(*about), "exit 0") << Describe(*about);
   EXPECT_EQ(session().OpenedAddresses().size(), expected);
 }
 

@@ -1,13 +1,9 @@
-#include "wine_fixture.h"
+#include "tests/wine/wine_fixture.h"
 
-#include <thread>
+#include "tests/x11/harness/wait.h"
 
 namespace zelvar::wine_test {
 namespace {
-
-constexpr std::chrono::milliseconds kPoll{200};
-// Green pixels that only rain can account for: a few glyphs' worth.
-constexpr int kRainGreenPixels = 500;
 
 // Boots Wine once for the whole program, before the first test.
 class WineEnvironment final : public ::testing::Environment {
@@ -34,7 +30,9 @@ WineEnvironment* const environment =
 }  // namespace
 
 void WineTest::SetUp() {
-  if (!environment->missing.empty()) GTEST_SKIP() << "Wine tests skipped: " << environment->missing;
+  if (!environment->missing.empty()) {
+    GTEST_SKIP() << "Wine tests skipped: " << environment->missing;
+  }
   ASSERT_TRUE(environment->session) << "Wine did not come up: " << environment->boot_error;
 }
 
@@ -42,43 +40,65 @@ WineSession& WineTest::session() {
   return *environment->session;
 }
 
-std::unique_ptr<ChildProcess> WineTest::StartZelvar(const std::string& label,
-                                                    const std::vector<std::string>& args,
-                                                    const std::vector<std::string>& prefix) {
-  return session().Start(label, ZELVAR_WINDOWS_SCR, args, prefix);
+std::unique_ptr<xtest::ChildProcess> WineTest::StartZelvar(const std::vector<std::string>& args,
+                                                           bool without_network) {
+  return session().Start(ZELVAR_WINDOWS_SCR, args, without_network);
 }
 
-platform::Image WineTest::WaitForRain(ChildProcess& saver) {
-  const auto deadline = Clock::now() + kPatience;
-  for (;;) {
-    platform::Image shot = x().Screenshot();
-    if (CountGreen(shot) >= kRainGreenPixels || Clock::now() >= deadline || !saver.Running()) {
-      return shot;
-    }
-    std::this_thread::sleep_for(kPoll);
-  }
+std::string WineTest::Ended(xtest::ChildProcess& process) {
+  const std::optional<xtest::ExitStatus> status = process.WaitFor(kWinePatience);
+  return status ? status->Describe() : "still running";
+}
+
+std::string WineTest::Describe(const xtest::ChildProcess& process) {
+  return "\n--- stdout:\n" + process.Stdout() + "\n--- stderr:\n" + process.Stderr();
+}
+
+platform::Image WineTest::WaitForRain(xtest::ChildProcess& saver) {
+  platform::Image shot;
+  xtest::WaitUntil(
+      [&] {
+        shot = x().GrabScreen();
+        return CountGreen(shot) >= kRainGreenPixels || !saver.Running();
+      },
+      kWinePatience);
+  return shot;
 }
 
 bool WineTest::WaitForChange(const platform::Image& before) {
-  const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline) {
-    if (CountDifferences(x().Screenshot(), before) > 0) return true;
-    std::this_thread::sleep_for(kPoll);
-  }
-  return false;
+  return xtest::WaitUntil([&] { return CountDifferences(x().GrabScreen(), before) > 0; },
+                          kWinePatience);
 }
 
-std::optional<WindowPlace> WineTest::WaitForWindow(const std::string& name) {
-  const auto deadline = Clock::now() + kPatience;
-  for (;;) {
-    std::optional<WindowPlace> place = x().FindWindow(name);
-    if (place || Clock::now() >= deadline) return place;
-    std::this_thread::sleep_for(kPoll);
-  }
+std::optional<xtest::WindowGeometry> WineTest::WaitForWindow(const std::string& name) {
+  std::optional<xtest::WindowGeometry> found;
+  xtest::WaitUntil(
+      [&] {
+        for (const Window window : x().AllWindows()) {
+          if (x().IsWindowViewable(window) && x().WindowName(window) == name) {
+            found = x().Geometry(window);
+            return true;
+          }
+        }
+        return false;
+      },
+      kWinePatience);
+  return found;
 }
 
-std::string WineTest::Describe(const ChildProcess& process) {
-  return "\n--- stdout:\n" + process.Stdout() + "\n--- stderr:\n" + process.Stderr();
+void WineTest::ClickAt(int x_at, int y_at, unsigned int button) {
+  x().MoveTo(x_at, y_at);
+  x().ClickButton(button);
+}
+
+int CountGreen(const platform::Image& image) {
+  int count = 0;
+  for (const platform::Rgb pixel : image.pixels) {
+    const bool green =
+        platform::GreenOf(pixel) > 0 && platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0;
+    count += green ? 1 : 0;
+  }
+  return count;
 }
 
 int CountNotGreen(const platform::Image& image, std::string& first) {
@@ -98,13 +118,10 @@ int CountNotGreen(const platform::Image& image, std::string& first) {
   return count;
 }
 
-int CountGreen(const platform::Image& image) {
+int CountDifferences(const platform::Image& a, const platform::Image& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
   int count = 0;
-  for (const platform::Rgb pixel : image.pixels) {
-    const bool green =
-        platform::GreenOf(pixel) > 0 && platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0;
-    count += green ? 1 : 0;
-  }
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i] ? 1 : 0;
   return count;
 }
 
@@ -116,14 +133,6 @@ platform::Image Crop(const platform::Image& image, int x, int y, int width, int 
     }
   }
   return block;
-}
-
-int CountDifferences(const platform::Image& a, const platform::Image& b) {
-  int count = 0;
-  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-    count += a.pixels[i] != b.pixels[i] ? 1 : 0;
-  }
-  return count;
 }
 
 }  // namespace zelvar::wine_test

@@ -5,10 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "wine_session.h"
+#include "tests/wine/wine_session.h"
 
 namespace zelvar::wine_test {
 
@@ -19,30 +20,37 @@ class WineTest : public ::testing::Test {
   void SetUp() override;
 
   static WineSession& session();
-  static XClient& x() { return session().x(); }
+  static xtest::XClient& x() { return session().x(); }
 
   // zelvar.scr started with `args`.
-  static std::unique_ptr<ChildProcess> StartZelvar(const std::string& label,
-                                                   const std::vector<std::string>& args,
-                                                   const std::vector<std::string>& prefix = {});
-  // A screenshot showing the rain, once the screen shows it.
-  static platform::Image WaitForRain(ChildProcess& saver);
-  // Waits until the screen differs from `before`: the rain has moved on.
-  static bool WaitForChange(const platform::Image& before);
-  // The window named `name`, once it is shown.
-  static std::optional<WindowPlace> WaitForWindow(const std::string& name);
+  static std::unique_ptr<xtest::ChildProcess> StartZelvar(const std::vector<std::string>& args,
+                                                          bool without_network = false);
+  // How the process ended ("exit 0"), or "still running" after kWinePatience.
+  static std::string Ended(xtest::ChildProcess& process);
   // What a process wrote, for failure messages.
-  static std::string Describe(const ChildProcess& process);
+  static std::string Describe(const xtest::ChildProcess& process);
+
+  // A screenshot showing rain, once the screen shows it or the saver ended.
+  static platform::Image WaitForRain(xtest::ChildProcess& saver);
+  // Waits until the screen differs from `before`; false if it never does.
+  static bool WaitForChange(const platform::Image& before);
+  // The shown window named `name`, once there is one.
+  static std::optional<xtest::WindowGeometry> WaitForWindow(const std::string& name);
+  // Left click at a place on the screen.
+  static void ClickAt(int x, int y, unsigned int button = 1);
 };
 
-// How many pixels of `image` are neither black nor pure green (red or blue
-// not 0), with the place of the first one in `first`.
-int CountNotGreen(const platform::Image& image, std::string& first);
-// How many pixels are pure green (red and blue 0, green not).
+// Pure green pixels (red and blue 0, green not) in `image`: rain.
 int CountGreen(const platform::Image& image);
+// Pixels that are neither pure green nor black, with the first one
+// described in `first`.
+int CountNotGreen(const platform::Image& image, std::string& first);
+// Pixels that differ between two pictures of one size.
+int CountDifferences(const platform::Image& a, const platform::Image& b);
 // The block of `image` at (x, y) of the given size.
 platform::Image Crop(const platform::Image& image, int x, int y, int width, int height);
-// How many pixels differ between two pictures of one size.
-int CountDifferences(const platform::Image& a, const platform::Image& b);
+
+// Rain: a few glyphs' worth of green.
+inline constexpr int kRainGreenPixels = 500;
 
 }  // namespace zelvar::wine_test

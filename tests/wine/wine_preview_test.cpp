@@ -2,10 +2,9 @@
 // of another program (the preview host, itself a Windows program) and ends
 // when that window is destroyed.
 
-#include <thread>
-
 #include "art/art.h"
-#include "wine_fixture.h"
+#include "tests/wine/wine_fixture.h"
+#include "tests/x11/harness/wait.h"
 
 namespace zelvar::wine_test {
 namespace {
@@ -33,25 +32,33 @@ TEST_F(WinePreviewTest, PaintsThePictureIntoTheHostsWindowUntilItIsDestroyed) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> host_args = {std::to_string(c.width), std::to_string(c.height)};
     if (c.show_after_ms > 0) host_args.push_back(std::to_string(c.show_after_ms));
-    auto host = session().Start("host", ZELVAR_WINDOWS_PREVIEW_HOST, host_args);
-    const std::optional<std::string> handle = host->FirstLine(Clock::now() + kPatience);
-    ASSERT_TRUE(handle) << "the host printed no handle" << Describe(*host);
+    auto host = session().Start(ZELVAR_WINDOWS_PREVIEW_HOST, host_args);
+    std::string handle;
+    xtest::WaitUntil(
+        [&] {
+          const std::string out = host->Stdout();
+          handle = out.substr(0, out.find_first_of("\r\n"));
+          return out.find('\n') != std::string::npos;
+        },
+        kWinePatience);
+    ASSERT_FALSE(handle.empty()) << "the host printed no handle" << Describe(*host);
 
-    auto preview = StartZelvar("preview", {"/p", *handle});
+    auto preview = StartZelvar({"/p", handle});
     const platform::Image expected = platform::ScaleNearest(picture, c.width, c.height);
     int differences = -1;
-    const auto deadline = Clock::now() + kPatience;
-    while (differences != 0 && Clock::now() < deadline && preview->Running()) {
-      const platform::Image shown = Crop(x().Screenshot(), kHostLeft, kHostTop, c.width, c.height);
-      differences = CountDifferences(shown, expected);
-      if (differences != 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    xtest::WaitUntil(
+        [&] {
+          differences =
+              CountDifferences(x().GrabArea(kHostLeft, kHostTop, c.width, c.height), expected);
+          return differences == 0 || !preview->Running();
+        },
+        kWinePatience);
     EXPECT_EQ(differences, 0) << "pixels unlike the picture" << Describe(*preview);
 
     // A press on the host's window makes the host destroy it.
-    x().Click(kHostLeft + 5, kHostTop + 5);
-    EXPECT_EQ(host->Wait(), 0) << Describe(*host);
-    EXPECT_EQ(preview->Wait(), 0) << Describe(*preview);
+    ClickAt(kHostLeft + 5, kHostTop + 5);
+    EXPECT_EQ(Ended(*host), "exit 0") << Describe(*host);
+    EXPECT_EQ(Ended(*preview), "exit 0") << Describe(*preview);
   }
 }
 

@@ -6,23 +6,17 @@
 #include <functional>
 #include <thread>
 
-#include "wine_fixture.h"
+#include "tests/wine/wine_fixture.h"
 
 namespace zelvar::wine_test {
 namespace {
 
 using WineSaverTest = WineTest;
 
-// Ends a saver that the test has left running, as a user would.
-void EndWithKey(XClient& x, ChildProcess& saver) {
-  if (saver.Running()) x.TapKey(XK_a);
-}
-
 TEST_F(WineSaverTest, RainCoversTheScreenInGreenAndKeepsFalling) {
-  auto saver = StartZelvar("rain", {"/s"});
+  auto saver = StartZelvar({"/s"});
   const platform::Image shot = WaitForRain(*saver);
-  ASSERT_TRUE(saver->Running()) << Describe(*saver);
-  ASSERT_GE(CountGreen(shot), 500) << "no rain on the screen";
+  ASSERT_GE(CountGreen(shot), kRainGreenPixels) << "no rain on the screen" << Describe(*saver);
   // The root window is white: any of it showing means the saver's window
   // does not cover the screen.
   std::string first;
@@ -30,79 +24,90 @@ TEST_F(WineSaverTest, RainCoversTheScreenInGreenAndKeepsFalling) {
   EXPECT_TRUE(WaitForChange(shot)) << "the rain stands still";
 
   x().TapKey(XK_a);
-  EXPECT_EQ(saver->Wait(), 0) << Describe(*saver);
+  EXPECT_EQ(Ended(*saver), "exit 0") << Describe(*saver);
 }
 
 struct Ending {
   const char* name;
-  std::function<void(XClient&, int step)> act;
+  std::function<void(xtest::XClient&, int step)> act;
   bool repeated;  // acted again, step after step, until the saver ends
 };
 
 TEST_F(WineSaverTest, UserInputEndsTheRainWithStatusZero) {
+  const auto click = [](unsigned int button, int x_at, int y_at) {
+    return [=](xtest::XClient& x, int) {
+      x.MoveTo(x_at, y_at);
+      x.ClickButton(button);
+    };
+  };
   const Ending endings[] = {
-      {"a letter", [](XClient& x, int) { x.TapKey(XK_a); }, false},
-      {"Escape", [](XClient& x, int) { x.TapKey(XK_Escape); }, false},
-      {"Return", [](XClient& x, int) { x.TapKey(XK_Return); }, false},
-      {"a left click", [](XClient& x, int) { x.Click(512, 384, 1); }, false},
-      {"the right button", [](XClient& x, int) { x.Click(300, 200, 3); }, false},
-      {"the middle button", [](XClient& x, int) { x.Click(700, 500, 2); }, false},
+      {"a letter", [](xtest::XClient& x, int) { x.TapKey(XK_a); }, false},
+      {"Escape", [](xtest::XClient& x, int) { x.TapKey(XK_Escape); }, false},
+      {"Return", [](xtest::XClient& x, int) { x.TapKey(XK_Return); }, false},
+      {"Ctrl with a letter", [](xtest::XClient& x, int) { x.TapKey(XK_c, {XK_Control_L}); }, false},
+      {"Alt+F4, the system's close command",
+       [](xtest::XClient& x, int) { x.TapKey(XK_F4, {XK_Alt_L}); }, false},
+      {"a left click", click(1, 512, 384), false},
+      {"the right button", click(3, 300, 200), false},
+      {"the middle button", click(2, 700, 500), false},
       // The first moves of a run are ignored; after them the pointer has to
       // go at least 3 pixels on both axes, which moving back and forth
       // across the screen does.
       {"the pointer moving",
-       [](XClient& x, int step) { x.MoveTo(step % 2 == 0 ? 100 : 600, step % 2 == 0 ? 100 : 500); },
+       [](xtest::XClient& x, int step) {
+         x.MoveTo(step % 2 == 0 ? 100 : 600, step % 2 == 0 ? 100 : 500);
+       },
        true},
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
-    auto saver = StartZelvar("ending", {"/s"});
-    ASSERT_GE(CountGreen(WaitForRain(*saver)), 500) << Describe(*saver);
+    auto saver = StartZelvar({"/s"});
+    ASSERT_GE(CountGreen(WaitForRain(*saver)), kRainGreenPixels) << Describe(*saver);
     ending.act(x(), 0);
     // One move per pause, so that Wine does not merge them into one.
     for (int step = 1; ending.repeated && step < 100 && saver->Running(); ++step) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       ending.act(x(), step);
     }
-    EXPECT_EQ(saver->Wait(), 0) << Describe(*saver);
+    EXPECT_EQ(Ended(*saver), "exit 0") << Describe(*saver);
   }
 }
 
 TEST_F(WineSaverTest, KeysThatGiveNoCharacterLeaveTheRainRunning) {
-  auto saver = StartZelvar("keys", {"/s"});
-  const platform::Image before = WaitForRain(*saver);
-  ASSERT_GE(CountGreen(before), 500) << Describe(*saver);
+  auto saver = StartZelvar({"/s"});
+  ASSERT_GE(CountGreen(WaitForRain(*saver)), kRainGreenPixels) << Describe(*saver);
 
   for (const KeySym key : {XK_Tab, XK_Left, XK_Home, XK_Delete, XK_F1, XK_Shift_L}) x().TapKey(key);
+  x().TapKey(XK_Tab, {XK_Shift_L});
+  x().TapKey(XK_a, {XK_Alt_L});
   // Input is handled ahead of timer ticks, so two more steps of the rain
   // mean the keys have been seen.
-  for (int tick = 0; tick < 2 && saver->Running(); ++tick) WaitForChange(x().Screenshot());
+  for (int tick = 0; tick < 2 && saver->Running(); ++tick) WaitForChange(x().GrabScreen());
   EXPECT_TRUE(saver->Running()) << Describe(*saver);
 
-  EndWithKey(x(), *saver);
-  EXPECT_EQ(saver->Wait(), 0) << Describe(*saver);
+  x().TapKey(XK_space);
+  EXPECT_EQ(Ended(*saver), "exit 0") << Describe(*saver);
 }
 
 TEST_F(WineSaverTest, ASecondSaverEndsAtOnceAndTheFirstRunsOn) {
-  auto first = StartZelvar("first", {"/s"});
-  ASSERT_GE(CountGreen(WaitForRain(*first)), 500) << Describe(*first);
+  auto first = StartZelvar({"/s"});
+  ASSERT_GE(CountGreen(WaitForRain(*first)), kRainGreenPixels) << Describe(*first);
 
   for (const char* second_switch : {"/s", "/a", "-A", "x"}) {
     SCOPED_TRACE(second_switch);
-    auto second = StartZelvar("second", {second_switch});
-    EXPECT_EQ(second->Wait(), 0) << Describe(*second);
+    auto second = StartZelvar({second_switch});
+    EXPECT_EQ(Ended(*second), "exit 0") << Describe(*second);
   }
   EXPECT_TRUE(first->Running()) << Describe(*first);
-  EXPECT_TRUE(WaitForChange(x().Screenshot())) << "the first saver's rain stopped";
-
-  EndWithKey(x(), *first);
-  EXPECT_EQ(first->Wait(), 0) << Describe(*first);
+  EXPECT_TRUE(WaitForChange(x().GrabScreen())) << "the first saver's rain stopped";
+  x().TapKey(XK_a);
+  EXPECT_EQ(Ended(*first), "exit 0") << Describe(*first);
 
   // With the first saver gone, the name is free again.
-  auto next = StartZelvar("next", {"/a"});
-  EXPECT_GE(CountGreen(WaitForRain(*next)), 500) << Describe(*next);
-  EndWithKey(x(), *next);
-  EXPECT_EQ(next->Wait(), 0) << Describe(*next);
+  auto next = StartZelvar({"/a"});
+  EXPECT_GE(CountGreen(WaitForRain(*next)), kRainGreenPixels) << Describe(*next);
+  x().TapKey(XK_a);
+  EXPECT_EQ(Ended(*next), "exit 0") << Describe(*next);
 }
 
 }  // namespace

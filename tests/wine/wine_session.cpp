@@ -1,7 +1,4 @@
-#include "wine_session.h"
-
-#include <stdlib.h>
-#include <sys/stat.h>
+#include "tests/wine/wine_session.h"
 
 #include <filesystem>
 #include <fstream>
@@ -33,21 +30,6 @@ std::string RegistryFile(const std::string& opener) {
          opener + "\"\n";
 }
 
-void WriteFile(const std::string& path, const std::string& text, std::filesystem::perms perms) {
-  std::ofstream(path, std::ios::binary) << text;
-  std::filesystem::permissions(path, perms);
-}
-
-void RunStep(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-             const std::string& log, std::chrono::milliseconds limit) {
-  const std::optional<int> status = RunToEnd(argv, environment, log, limit);
-  if (status != 0) {
-    throw std::runtime_error(argv[0] + " " + argv[1] + " failed (" +
-                             (status ? "status " + std::to_string(*status) : "timed out") +
-                             "): " + ReadFile(log) + ReadFile(log + ".err"));
-  }
-}
-
 }  // namespace
 
 std::string WineSession::MissingPrerequisite() {
@@ -59,84 +41,86 @@ std::string WineSession::MissingPrerequisite() {
     return std::string("no preview host at ") + ZELVAR_WINDOWS_PREVIEW_HOST;
   }
   for (const char* tool : {"wine", "wineserver", "wineboot"}) {
-    if (FindOnPath(tool).empty()) return std::string(tool) + " is not installed";
+    if (xtest::FindOnPath(tool, xtest::Environment()).empty()) {
+      return std::string(tool) + " is not installed";
+    }
   }
   return {};
 }
 
-WineSession::WineSession() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelvar-wine-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
-  prefix_ = folder_ + "/prefix";
-  open_log_ = folder_ + "/opened.txt";
+WineSession::WineSession() : open_log_(folder_.path() + "/opened.txt") {
+  xvfb_ = std::make_unique<xtest::XvfbServer>(1024, 768);
+  x_ = std::make_unique<xtest::XClient>(xvfb_->display_name());
+  // A white root: wherever it shows, the saver's window does not cover it.
+  Display* display = x_->display();
+  XSetWindowBackground(display, x_->root(), WhitePixel(display, DefaultScreen(display)));
+  XClearWindow(display, x_->root());
+  XSync(display, False);
+
+  const std::string prefix = folder_.path() + "/prefix";
+  std::filesystem::create_directory(prefix);
+  environment_.Set("DISPLAY", xvfb_->display_name())
+      .Set("WINEPREFIX", prefix)
+      .Set("WINEDEBUG", "-all")
+      // No offer to download Mono or Gecko while the prefix boots.
+      .Set("WINEDLLOVERRIDES", "mscoree,mshtml=");
   try {
-    xvfb_ = std::make_unique<Xvfb>(kScreenWidth, kScreenHeight);
-    x_client_ = std::make_unique<XClient>(xvfb_->display_name());
     Boot();
   } catch (...) {
-    x_client_.reset();
-    xvfb_.reset();
-    std::filesystem::remove_all(folder_);
+    Stop();
     throw;
   }
 }
 
 void WineSession::Boot() {
-  const std::vector<std::string> environment = Environment();
-  std::filesystem::create_directory(prefix_);
   // A server that outlives each program spares every start the boot of the
-  // prefix's system processes; it is stopped with the session.
-  RunStep({"wineserver", "-p"}, environment, folder_ + "/wineserver.log", kBootLimit);
-  RunStep({"wineboot", "-i"}, environment, folder_ + "/wineboot.log", kBootLimit);
-
-  const std::string opener = folder_ + "/record-open.sh";
-  WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + open_log_ + "'\n",
-            std::filesystem::perms::owner_all);
-  const std::string registry = folder_ + "/settings.reg";
-  WriteFile(registry, RegistryFile(opener),
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  RunStep({"wine", "regedit", "/S", registry}, environment, folder_ + "/regedit.log", kBootLimit);
+  // prefix's system processes; the session stops it at the end.
+  RunStep("wineserver", {"-p"}, kBootLimit);
+  RunStep("wineboot", {"-i"}, kBootLimit);
+  const std::string opener = folder_.WriteFile(
+      "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + open_log_ + "'\n", true);
+  const std::string registry = folder_.WriteFile("settings.reg", RegistryFile(opener));
+  RunStep("wine", {"regedit", "/S", registry}, kBootLimit);
 }
 
 WineSession::~WineSession() {
-  RunToEnd({"wineserver", "-k"}, Environment(), folder_ + "/wineserver-kill.log");
-  x_client_.reset();
-  xvfb_.reset();
-  std::filesystem::remove_all(folder_);
+  Stop();
 }
 
-std::vector<std::string> WineSession::Environment() const {
-  std::vector<std::string> environment;
-  for (const char* name : {"PATH", "HOME", "USER", "LANG", "TMPDIR"}) {
-    if (const char* value = std::getenv(name))
-      environment.push_back(std::string(name) + "=" + value);
+void WineSession::Stop() {
+  // Ends every program of the prefix, and the server; it fails only when no
+  // server was running, which leaves nothing to stop.
+  xtest::ChildProcess stop("wineserver", {"-k"}, environment_);
+  stop.WaitOrKill(kBootLimit);
+}
+
+void WineSession::RunStep(const std::string& program, const std::vector<std::string>& args,
+                          std::chrono::milliseconds limit) {
+  xtest::ChildProcess step(program, args, environment_);
+  const xtest::ExitStatus status = step.WaitOrKill(limit);
+  if (!status.exited || status.code != 0) {
+    throw std::runtime_error(program + " " + args.front() + " ended with " + status.Describe() +
+                             ": " + step.Stdout() + step.Stderr());
   }
-  environment.push_back("DISPLAY=" + xvfb_->display_name());
-  environment.push_back("WINEPREFIX=" + prefix_);
-  environment.push_back("WINEDEBUG=-all");
-  // No offer to download Mono or Gecko while the prefix boots.
-  environment.push_back("WINEDLLOVERRIDES=mscoree,mshtml=");
-  return environment;
 }
 
-std::unique_ptr<ChildProcess> WineSession::Start(const std::string& label,
-                                                 const std::string& program,
-                                                 const std::vector<std::string>& args,
-                                                 const std::vector<std::string>& prefix) {
-  std::vector<std::string> argv = prefix;
-  argv.push_back("wine");
-  argv.push_back(program);
+std::unique_ptr<xtest::ChildProcess> WineSession::Start(const std::string& program,
+                                                        const std::vector<std::string>& args,
+                                                        bool without_network) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
-  const std::string base = folder_ + "/" + std::to_string(++started_) + "-" + label;
-  return std::make_unique<ChildProcess>(argv, Environment(), base + ".out", base + ".err");
+  if (without_network) {
+    argv.insert(argv.begin(), {"-n", "wine"});
+    return std::make_unique<xtest::ChildProcess>("unshare", argv, environment_);
+  }
+  return std::make_unique<xtest::ChildProcess>("wine", argv, environment_);
 }
 
 std::vector<std::string> WineSession::OpenedAddresses() const {
   std::vector<std::string> addresses;
-  std::istringstream lines(ReadFile(open_log_));
+  std::ifstream log(open_log_);
   std::string line;
-  while (std::getline(lines, line)) addresses.push_back(line);
+  while (std::getline(log, line)) addresses.push_back(line);
   return addresses;
 }
 

@@ -3,52 +3,61 @@
 // WINEPREFIX in a temporary folder with a wineserver kept running, and the
 // registry settings that make Wine behave well on a bare X server. Booting a
 // prefix takes tens of seconds, so every test shares this one.
+//
+// Test files include <gtest/gtest.h> before this header (see x_client.h).
 
+#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "x_server.h"
+#include "tests/x11/harness/child_process.h"
+#include "tests/x11/harness/spawn.h"
+#include "tests/x11/harness/temp_dir.h"
+#include "tests/x11/harness/x_client.h"
+#include "tests/x11/harness/xvfb_server.h"
 
 namespace zelvar::wine_test {
 
-inline constexpr int kScreenWidth = 1024;
-inline constexpr int kScreenHeight = 768;
+// How long a test waits for a Windows program before it gives up: a guard
+// against hangs on a busy machine, where Wine starts slowly, not a measure of
+// speed.
+inline constexpr std::chrono::milliseconds kWinePatience{45'000};
 
 class WineSession {
  public:
   // Boots everything; throws std::runtime_error on failure.
   WineSession();
+  // Stops every Windows program of the prefix, the wineserver and Xvfb.
   ~WineSession();
   WineSession(const WineSession&) = delete;
   WineSession& operator=(const WineSession&) = delete;
 
-  // Why the Wine tests cannot run on this machine at all (no .scr built, no
-  // wine); empty when they can.
+  // Why the Wine tests cannot run on this machine at all (no Windows build,
+  // no Wine); empty when they can.
   static std::string MissingPrerequisite();
 
-  XClient& x() { return *x_client_; }
-  // Starts a Windows program under Wine. `prefix` comes before "wine" on the
-  // command line (e.g. {"unshare", "-n"}). Output goes to files named after
-  // `label` in the session's folder.
-  std::unique_ptr<ChildProcess> Start(const std::string& label, const std::string& program,
-                                      const std::vector<std::string>& args,
-                                      const std::vector<std::string>& prefix = {});
-  // Every address the shell was asked to open, in order.
+  xtest::XClient& x() { return *x_; }
+  // Starts a Windows program under Wine; without the network when asked
+  // (unshare -n, which needs root).
+  std::unique_ptr<xtest::ChildProcess> Start(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             bool without_network = false);
+  // Every address the shell has been asked to open so far, in order.
   std::vector<std::string> OpenedAddresses() const;
 
  private:
-  std::vector<std::string> Environment() const;
   void Boot();
+  void Stop();
+  // Runs a step of the set-up to its end; throws when it fails.
+  void RunStep(const std::string& program, const std::vector<std::string>& args,
+               std::chrono::milliseconds limit);
 
-  std::string folder_;
-  std::string prefix_;
+  xtest::TempDir folder_;
   std::string open_log_;
-  std::unique_ptr<Xvfb> xvfb_;
-  std::unique_ptr<XClient> x_client_;
-  int started_ = 0;
+  std::unique_ptr<xtest::XvfbServer> xvfb_;
+  std::unique_ptr<xtest::XClient> x_;
+  xtest::Environment environment_;
 };
 
 }  // namespace zelvar::wine_test

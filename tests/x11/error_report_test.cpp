@@ -20,6 +20,10 @@ struct BadPreview {
   Dismiss dismiss;
 };
 
+void PrintTo(const BadPreview& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ErrorBoxTest : public testing::TestWithParam<BadPreview> {
  protected:
   SaverSession session_;
@@ -83,6 +87,10 @@ struct NoServer {
   std::vector<std::string> args;
   const char* message;  // what standard error must contain
 };
+
+void PrintTo(const NoServer& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class NoServerTest : public testing::TestWithParam<NoServer> {};
 

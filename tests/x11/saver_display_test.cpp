@@ -14,6 +14,10 @@ struct ScreenSize {
   int height;
 };
 
+void PrintTo(const ScreenSize& size, std::ostream* out) {
+  *out << size.width << "x" << size.height;
+}
+
 class SaverDisplayTest : public testing::TestWithParam<ScreenSize> {
  protected:
   SaverSession session_{GetParam().width, GetParam().height};
@@ -52,6 +56,15 @@ TEST_P(SaverDisplayTest, CoversTheScreenWithGreenRainOnBlack) {
   // Black dominates: glyph strokes are thin and erasers wipe whole columns.
   EXPECT_LT(CountLitPixels(screen), screen.width * screen.height / 2);
 
+  session_.client().TapKey(XK_Escape);
+  EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
+TEST_P(SaverDisplayTest, HidesThePointerWhileTheRainRuns) {
+  ASSERT_TRUE(session_.client().PointerShown());
+  auto saver = session_.Start({"/s"});
+  ASSERT_TRUE(session_.WaitForRain()) << saver->Stderr();
+  EXPECT_FALSE(session_.client().PointerShown());
   session_.client().TapKey(XK_Escape);
   EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
 }

@@ -29,6 +29,10 @@ void Send(XClient& client, const Input& input) {
   for (auto it = input.modifiers.rbegin(); it != input.modifiers.rend(); ++it) client.KeyUp(*it);
 }
 
+void PrintTo(const Input& input, std::ostream* out) {
+  *out << input.name;
+}
+
 std::string Name(const testing::TestParamInfo<Input>& info) {
   return info.param.name;
 }

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <stdexcept>
 
@@ -78,6 +79,17 @@ void XClient::ClickButton(unsigned int button) {
 void XClient::MoveTo(int x, int y) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
   XSync(display_, False);
+}
+
+bool XClient::PointerShown() {
+  XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
+  if (cursor == nullptr) throw std::runtime_error("XFixesGetCursorImage failed");
+  bool shown = false;
+  for (std::size_t i = 0; i < std::size_t{cursor->width} * cursor->height; ++i) {
+    shown = shown || (cursor->pixels[i] >> 24 & 0xFF) != 0;
+  }
+  XFree(cursor);
+  return shown;
 }
 
 platform::Image XClient::GrabScreen() {

@@ -50,6 +50,8 @@ class XClient {
   void ClickButton(unsigned int button);  // press and release
   // Moves the pointer to (x, y) on the screen.
   void MoveTo(int x, int y);
+  // Whether the pointer's current image has any visible pixel (XFixes).
+  bool PointerShown();
 
   // --- Pixels ---------------------------------------------------------------
   // What the screen shows, as 0x00RRGGBB.
