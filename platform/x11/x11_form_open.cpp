@@ -7,12 +7,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 extern char** environ;
 
 namespace zelvar::platform {
 
 void OpenWithDesktop(const std::string& address) {
+  timespec ts0; clock_gettime(CLOCK_REALTIME, &ts0);
+  fprintf(stderr, "DEBUG open at %ld.%09ld\n", (long)ts0.tv_sec, ts0.tv_nsec);
   // Everything the child needs is made before the fork, so the child only
   // spawns and exits. posix_spawnp writes to none of argv.
   std::string opener = "xdg-open";
@@ -38,7 +41,8 @@ void OpenWithDesktop(const std::string& address) {
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
-    fprintf(stderr, "DEBUG middle status %d\n", status);
+    timespec ts1; clock_gettime(CLOCK_REALTIME, &ts1);
+    fprintf(stderr, "DEBUG middle status %d at %ld.%09ld\n", status, (long)ts1.tv_sec, ts1.tv_nsec);
   }
   posix_spawn_file_actions_destroy(&actions);
 }

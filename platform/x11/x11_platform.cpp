@@ -27,8 +27,8 @@ X11Platform::X11Platform() {
   screen_dc_ = std::make_unique<X11ScreenDC>(connection_);
 }
 
-// The screen DC and the guard go first; the connection closes when its last
-// holder (a picture the core still keeps) lets go of it.
+// The screen DC's GC goes before the connection, which closes when its last
+// holder (the platform, or a picture the core still keeps) lets go of it.
 X11Platform::~X11Platform() {
   screen_dc_.reset();
   if (connection_) XFlush(connection_->display());

@@ -89,6 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Input{"WheelDown", NoSymbol, {}, Button5}),
     Name);
 
+// The close request a window manager sends (WM_DELETE_WINDOW) is the
+// system's close command.
+TEST(SaverCloseRequestTest, EndsTheSaverWithStatusZero) {
+  SaverSession session;
+  auto saver = session.Start({"/s"});
+  const std::optional<Window> window = session.WaitForRain();
+  ASSERT_TRUE(window) << saver->Stderr();
+  session.client().SendDeleteWindow(*window);
+  EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver->Stderr(), "");
+}
+
 class PointerTest : public testing::Test {
  protected:
   // Moves the pointer and makes sure the saver has seen the move and is
