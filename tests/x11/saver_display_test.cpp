@@ -1,6 +1,8 @@
 // What the rain looks like on a real X server: a window over the whole
 // screen, above everything, and glyphs in green only on black.
 
+#include <X11/Xatom.h>
+
 #include <set>
 #include <utility>
 
@@ -55,6 +57,35 @@ TEST_P(SaverDisplayTest, CoversTheScreenWithGreenRainOnBlack) {
   EXPECT_EQ(off_colour, 0) << "pixels with red or blue";
   // Black dominates: glyph strokes are thin and erasers wipe whole columns.
   EXPECT_LT(CountLitPixels(screen), screen.width * screen.height / 2);
+
+  session_.client().TapKey(XK_Escape);
+  EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
+// Title and icon, for window lists and task switchers that show them.
+TEST_P(SaverDisplayTest, NamesItselfAndCarriesBothIconImages) {
+  auto saver = session_.Start({"/s"});
+  const std::optional<Window> window = session_.WaitForRain();
+  ASSERT_TRUE(window) << saver->Stderr();
+  Display* display = session_.client().display();
+  char* name = nullptr;
+  ASSERT_NE(XFetchName(display, *window, &name), 0);
+  EXPECT_STREQ(name, kSaverTitle);
+  XFree(name);
+
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(display, *window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                               1 << 16, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_NE(data, nullptr);
+  const auto* icon = reinterpret_cast<const long*>(data);
+  EXPECT_EQ(count, 2u + 32 * 32 + 2u + 16 * 16);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[2 + 32 * 32], 16);
+  XFree(data);
 
   session_.client().TapKey(XK_Escape);
   EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "tests/x11/harness/spawn.h"
+#include "tests/x11/harness/temp_dir.h"
 
 namespace zelvar::xtest {
 namespace {
@@ -36,6 +39,26 @@ std::string ReadDisplayNumber(int fd) {
   return number.substr(0, number.find('\n'));
 }
 
+// An Xauthority file with one MIT-MAGIC-COOKIE-1 entry (big-endian counted
+// strings: family, address, display number, name, data).
+std::string AuthorityEntry() {
+  std::string entry;
+  auto counted = [&entry](const std::string& text) {
+    entry += static_cast<char>(text.size() >> 8);
+    entry += static_cast<char>(text.size() & 0xFF);
+    entry += text;
+  };
+  entry += '\x01';  // FamilyLocal (256)
+  entry += '\x00';
+  counted("localhost");
+  counted("0");
+  counted("MIT-MAGIC-COOKIE-1");
+  std::string cookie(16, '\0');
+  for (char& c : cookie) c = static_cast<char>(std::rand());
+  counted(cookie);
+  return entry;
+}
+
 void Reap(pid_t pid, int signal) {
   kill(pid, signal);
   int raw = 0;
@@ -44,15 +67,21 @@ void Reap(pid_t pid, int signal) {
 
 }  // namespace
 
-XvfbServer::XvfbServer(int width, int height, int depth) : width_(width), height_(height) {
+XvfbServer::XvfbServer(int width, int height, int depth, bool refuse_clients)
+    : width_(width), height_(height) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string screen =
       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+  std::vector<std::string> argv{
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  if (refuse_clients) {
+    auth_dir_ = std::make_unique<TempDir>();
+    argv.push_back("-auth");
+    argv.push_back(auth_dir_->WriteFile("Xauthority", AuthorityEntry()));
+  }
   try {
-    pid_ = Spawn(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
-        Environment(), SpawnStreams{-1, -1, -1, fds[1]});
+    pid_ = Spawn(argv, Environment(), SpawnStreams{-1, -1, -1, fds[1]});
   } catch (...) {
     close(fds[0]);
     close(fds[1]);

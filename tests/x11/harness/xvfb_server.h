@@ -4,15 +4,21 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace zelvar::xtest {
+
+class TempDir;
 
 class XvfbServer {
  public:
   // Starts Xvfb with one screen of width x height at `depth` bits and waits
   // until it accepts clients. Throws std::runtime_error when it does not start.
-  explicit XvfbServer(int width = 1024, int height = 768, int depth = 24);
+  // With `refuse_clients`, the server wants a cookie that no client has, so
+  // it turns every client away: a display that is there but out of reach.
+  explicit XvfbServer(int width = 1024, int height = 768, int depth = 24,
+                      bool refuse_clients = false);
   // Stops it if it still runs.
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
@@ -29,6 +35,7 @@ class XvfbServer {
  private:
   pid_t pid_ = -1;
   std::string display_name_;
+  std::unique_ptr<TempDir> auth_dir_;  // the cookie of a refusing server
   int width_;
   int height_;
 };
