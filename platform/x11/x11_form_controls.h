@@ -6,8 +6,6 @@
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
 
-#include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,8 +69,6 @@ class X11ControlOf : public Base, public X11WindowHandler {
   void SetOnClick(std::function<void()> handler) override { on_click_ = std::move(handler); }
 
   void HandleEvent(const XEvent& event) override {
-    { timespec ts0; clock_gettime(CLOCK_REALTIME, &ts0);
-      fprintf(stderr, "DEBUG event %d at %ld.%09ld servertime %lu\n", event.type, (long)ts0.tv_sec, ts0.tv_nsec, event.type == ButtonPress || event.type == ButtonRelease ? event.xbutton.time : 0ul); }
     switch (event.type) {
       case ButtonPress:
         if (event.xbutton.button == Button1) pressed_ = true;

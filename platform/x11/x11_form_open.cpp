@@ -6,16 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <ctime>
 
 extern char** environ;
 
 namespace zelvar::platform {
 
 void OpenWithDesktop(const std::string& address) {
-  timespec ts0; clock_gettime(CLOCK_REALTIME, &ts0);
-  fprintf(stderr, "DEBUG open at %ld.%09ld\n", (long)ts0.tv_sec, ts0.tv_nsec);
   // Everything the child needs is made before the fork, so the child only
   // spawns and exits. posix_spawnp writes to none of argv.
   std::string opener = "xdg-open";
@@ -35,14 +31,12 @@ void OpenWithDesktop(const std::string& address) {
   if (middle == 0) {
     pid_t opener_pid = 0;
     const int failed = posix_spawnp(&opener_pid, argv[0], &actions, nullptr, argv, environ);
-    _exit(failed == 0 ? 0 : 100 + failed);
+    _exit(failed == 0 ? 0 : 1);
   }
   if (middle > 0) {
     int status = 0;
     while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
-    timespec ts1; clock_gettime(CLOCK_REALTIME, &ts1);
-    fprintf(stderr, "DEBUG middle status %d at %ld.%09ld\n", status, (long)ts1.tv_sec, ts1.tv_nsec);
   }
   posix_spawn_file_actions_destroy(&actions);
 }

@@ -170,6 +170,9 @@ void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
       timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
     }
     XFlush(d);
+    // XFlush also reads what the server has sent into Xlib's queue, where
+    // poll() cannot see it: an event read there would wait for the next one.
+    if (QLength(d) > 0) continue;
     pollfd wait{fd, POLLIN, 0};
     poll(&wait, 1, timeout_ms);
   }

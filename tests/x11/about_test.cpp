@@ -74,7 +74,6 @@ class AboutWindow : public ::testing::Test {
     dir_.WriteFile("xdg-open",
                    "#!/bin/sh\n"
                    "line=\"$# <$1>\"\n"
-                   "date +%s.%N >> '" + record_ + ".times'\n"
                    "echo \"$line\" >> '" +
                        record_ + "'\n",
                    true);
@@ -297,14 +296,8 @@ TEST_F(AboutWindow, EachClickOnTheLogoOrALabelOpensTheAddressOnce) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    timespec ts0; clock_gettime(CLOCK_REALTIME, &ts0);
-    fprintf(stderr, "TESTDEBUG step %s at %ld.%09ld\n", step.name, (long)ts0.tv_sec, ts0.tv_nsec);
     for (const Point click : step.clicks) ClickAt(click);
-    clock_gettime(CLOCK_REALTIME, &ts0);
-    fprintf(stderr, "TESTDEBUG clicked at %ld.%09ld\n", (long)ts0.tv_sec, ts0.tv_nsec);
     EXPECT_EQ(WaitForOpens(step.opened_after), Requests(step.opened_after));
-    std::ifstream t(record_ + ".times"); std::string all((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
-    fprintf(stderr, "TESTDEBUG times: %s\n", all.c_str());
   }
   // A press on one component released over another is no click.
   const xtest::WindowGeometry at = client_.Geometry(window_);
