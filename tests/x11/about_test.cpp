@@ -71,12 +71,12 @@ class AboutWindow : public ::testing::Test {
   // that has no opener at all, and waits for its window to show its text.
   void Start(const std::vector<std::string>& args, bool with_opener = true) {
     record_ = dir_.path() + "/opened";
-    dir_.WriteFile("xdg-open",
-                   "#!/bin/sh\n"
-                   "line=\"$# <$1>\"\n"
-                   "echo \"$line\" >> '" +
-                       record_ + "'\n",
-                   true);
+    const std::string opener =
+        "#!/bin/sh\n"
+        "line=\"$# <$1>\"\n"
+        "echo \"$line\" >> '" +
+        record_ + "'\n";
+    dir_.WriteFile("xdg-open", opener, /*executable=*/true);
     xtest::Environment env = xtest::ProgramEnvironment(server_.display_name(), runtime_.path());
     env.Set("PATH", with_opener ? dir_.path() : empty_.path());
     program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
@@ -146,8 +146,8 @@ TEST_F(AboutWindow, OpensCentredAtItsDesignedSizeForTheConfigureSwitches) {
     const xtest::WindowGeometry at = client_.Geometry(window_);
     EXPECT_EQ(at.width, kClientWidth);
     EXPECT_EQ(at.height, kClientHeight);
-    EXPECT_EQ(at.x, (1024 - kClientWidth) / 2);
-    EXPECT_EQ(at.y, (768 - kClientHeight) / 2);
+    EXPECT_EQ(at.x, (server_.width() - kClientWidth) / 2);
+    EXPECT_EQ(at.y, (server_.height() - kClientHeight) / 2);
     CloseAndExpectQuietExit();
   }
 }
