@@ -9,14 +9,14 @@ constexpr int kClientWidth = 292;
 constexpr int kClientHeight = 186;
 constexpr platform::Rgb kBlue = platform::MakeRgb(0, 0, 255);
 
-platform::FormSpec FormDefinition() {
-  platform::FormSpec spec;
-  spec.caption = "Zelvar Screensaver";
-  spec.client_width = kClientWidth;
-  spec.client_height = kClientHeight;
-  spec.colour = platform::Colour::System(platform::SystemColour::ButtonFace);
-  spec.icon = art::MainIconIco();
-  return spec;
+platform::FormDefinition FormDefinition() {
+  platform::FormDefinition definition;
+  definition.caption = "Zelvar Screensaver";
+  definition.client_width = kClientWidth;
+  definition.client_height = kClientHeight;
+  definition.colour = platform::Colour::System(platform::SystemColour::ButtonFace);
+  definition.icon = art::MainIconIco();
+  return definition;
 }
 
 // Bold Arial, 16 pixels without internal leading, drawn proportionally.

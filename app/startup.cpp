@@ -44,8 +44,7 @@ int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
 
 std::string DefaultApplicationTitle(const std::string& program_path) {
   const std::size_t slash = program_path.find_last_of("/\\");
-  std::string name =
-      slash == std::string::npos ? program_path : program_path.substr(slash + 1);
+  std::string name = slash == std::string::npos ? program_path : program_path.substr(slash + 1);
   name = name.substr(0, name.find('.'));
   for (std::size_t i = 1; i < name.size(); ++i) {
     if (name[i] >= 'A' && name[i] <= 'Z') name[i] = static_cast<char>(name[i] - 'A' + 'a');

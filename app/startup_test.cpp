@@ -15,8 +15,8 @@ TEST(DefaultApplicationTitle, NameWithoutFolderCutAtFirstDotRestLowered) {
     const char* title;
   };
   for (const Case c : {Case{"zelvar", "zelvar"}, Case{"/usr/bin/zelvar", "zelvar"},
-                       Case{"C:\\WINDOWS\\ZELVAR.SCR", "Zelvar"},
-                       Case{"./My.Saver.scr", "My"}, Case{"ZeLVAR", "Zelvar"}}) {
+                       Case{"C:\\WINDOWS\\ZELVAR.SCR", "Zelvar"}, Case{"./My.Saver.scr", "My"},
+                       Case{"ZeLVAR", "Zelvar"}}) {
     EXPECT_EQ(DefaultApplicationTitle(c.path), c.title) << c.path;
   }
 }
@@ -24,7 +24,7 @@ TEST(DefaultApplicationTitle, NameWithoutFolderCutAtFirstDotRestLowered) {
 struct StartCase {
   std::vector<std::string> args;
   int status;
-  bool window;  // a saver window was created
+  bool window;        // a saver window was created
   const char* error;  // the "Application Error" text, or null
 };
 

@@ -79,7 +79,8 @@ void BM_PlainCopy(benchmark::State& state) {
   for (auto _ : state) {
     for (int c = 0; c < copies; ++c, ++i) {
       const platform::Rgb* from = &source[static_cast<std::size_t>((i % 40) * kCell * kCell)];
-      platform::Rgb* to = &target[static_cast<std::size_t>(((i * 60) % 740) * 1024 + (i * 20) % 1000)];
+      platform::Rgb* to =
+          &target[static_cast<std::size_t>(((i * 60) % 740) * 1024 + (i * 20) % 1000)];
       for (int row = 0; row < kCell; ++row) {
         std::memcpy(to + row * 1024, from + row * kCell, kCell * sizeof(platform::Rgb));
       }

@@ -45,7 +45,7 @@ struct FontSpec {
   Colour colour = Colour::System(SystemColour::WindowText);
 };
 
-struct FormSpec {
+struct FormDefinition {
   std::string caption;  // the title bar text
   int client_width = 0;
   int client_height = 0;

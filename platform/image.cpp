@@ -54,15 +54,15 @@ Image DecodeBmp(std::span<const unsigned char> data) {
   if (bits != 24 || compression != 0) {
     throw std::runtime_error("bitmap: only uncompressed 24-bit pictures are supported");
   }
-  if (width <= 0 || raw_height == 0 || width > 65536 || raw_height > 65536 ||
-      raw_height < -65536) {
+  if (width <= 0 || raw_height == 0 || width > 65536 || raw_height > 65536 || raw_height < -65536) {
     throw std::runtime_error("bitmap: bad dimensions");
   }
   if (info == 0) pixel_offset = ReadU32(data, 0);  // header size; no colour table at 24 bits
   const bool bottom_up = raw_height > 0;
   const int height = bottom_up ? raw_height : -raw_height;
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  if (pixel_offset > data.size() || (data.size() - pixel_offset) / stride < static_cast<std::size_t>(height)) {
+  if (pixel_offset > data.size() ||
+      (data.size() - pixel_offset) / stride < static_cast<std::size_t>(height)) {
     throw std::runtime_error("bitmap: truncated pixel data");
   }
   Image image = Image::Filled(width, height, 0);

@@ -43,7 +43,8 @@ std::vector<unsigned char> TinyBmp(bool file_header, bool top_down) {
 TEST(DecodeBmp, ReadsBgrRowsInEitherOrderWithOrWithoutFileHeader) {
   for (const bool file_header : {true, false}) {
     for (const bool top_down : {true, false}) {
-      SCOPED_TRACE(::testing::Message() << "file_header=" << file_header << " top_down=" << top_down);
+      SCOPED_TRACE(::testing::Message()
+                   << "file_header=" << file_header << " top_down=" << top_down);
       const Image image = DecodeBmp(TinyBmp(file_header, top_down));
       ASSERT_EQ(image.width, 3);
       ASSERT_EQ(image.height, 2);

@@ -14,9 +14,9 @@
 
 namespace zelvar::platform {
 
-class ForeignWindow;  // platform/foreign_window.h
-class FormWindow;     // platform/form_window.h
-struct FormSpec;      // platform/form_window.h
+class ForeignWindow;    // platform/foreign_window.h
+class FormWindow;       // platform/form_window.h
+struct FormDefinition;  // platform/form_window.h
 
 enum class GuardResult : std::uint8_t {
   Created,        // the name is new: this process now holds it until it ends
@@ -73,9 +73,9 @@ class Platform {
   virtual std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) = 0;
 
   // --- About window ----------------------------------------------------------
-  // A framed top-level window built from `spec`; Run() shows it and the loop
-  // ends when it is closed.
-  virtual std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) = 0;
+  // A framed top-level window built from `definition`, not yet shown; once
+  // it is shown, Run() serves it and ends when it is closed.
+  virtual std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) = 0;
 };
 
 // Defined by the backend that CMake links into the program. Never null.

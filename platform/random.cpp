@@ -25,13 +25,19 @@ MersenneSource& BuiltIn() {
 
 RandomSource* g_source = nullptr;
 
-RandomSource& Current() { return g_source != nullptr ? *g_source : BuiltIn(); }
+RandomSource& Current() {
+  return g_source != nullptr ? *g_source : BuiltIn();
+}
 
 }  // namespace
 
-void InstallRandomSource(RandomSource* source) { g_source = source; }
+void InstallRandomSource(RandomSource* source) {
+  g_source = source;
+}
 
-std::int32_t Random(std::int32_t n) { return Current().Next(n); }
+std::int32_t Random(std::int32_t n) {
+  return Current().Next(n);
+}
 
 void Randomize() {
   const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();

@@ -91,10 +91,9 @@ TEST_F(ColumnTest, WorkedSequenceAcrossARestart) {
   EXPECT_EQ(column.X, 140);
   column.Step();
 
-  EXPECT_EQ(target_.log, (std::vector<Copy>{
-                             Cell(bright_, 12, 100, 760), Cell(dim_, 5, 100, 740),
-                             Cell(bright_, 30, 100, 780), Cell(dim_, 12, 100, 760),
-                             Cell(bright_, 3, 140, 20), Cell(dim_, 30, 140, 0)}));
+  EXPECT_EQ(target_.log, (std::vector<Copy>{Cell(bright_, 12, 100, 760), Cell(dim_, 5, 100, 740),
+                                            Cell(bright_, 30, 100, 780), Cell(dim_, 12, 100, 760),
+                                            Cell(bright_, 3, 140, 20), Cell(dim_, 30, 140, 0)}));
   EXPECT_EQ(random.ranges, (std::vector<std::int32_t>{40, 40, 40, 100, 40}));
   EXPECT_TRUE(random.exhausted());
 }

@@ -7,8 +7,7 @@ void TGraphicManager::DrawCell(std::int32_t Index, std::int32_t X, std::int32_t 
   BlitRect(Rect{0, top, CellWidth, top + CellHeight}, Point{X, Y}, TargetDC);
 }
 
-void TGraphicManager::BlitRect(Rect SourceRect, Point DestPoint,
-                               platform::DeviceContext* DestDC) {
+void TGraphicManager::BlitRect(Rect SourceRect, Point DestPoint, platform::DeviceContext* DestDC) {
   platform::BitBlt(DestDC, DestPoint.X, DestPoint.Y, SourceRect.Right - SourceRect.Left,
                    SourceRect.Bottom - SourceRect.Top, Bitmap->CanvasHandle(), SourceRect.Left,
                    SourceRect.Top);

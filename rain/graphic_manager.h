@@ -13,8 +13,8 @@ namespace zelvar {
 // picture's height, and CellWidth <= the picture's width.
 class TGraphicManager {
  public:
-  std::int32_t CellWidth = 0;   // pixels
-  std::int32_t CellHeight = 0;  // pixels
+  std::int32_t CellWidth = 0;                   // pixels
+  std::int32_t CellHeight = 0;                  // pixels
   platform::Bitmap* Bitmap = nullptr;           // not owned
   platform::DeviceContext* TargetDC = nullptr;  // not owned
 

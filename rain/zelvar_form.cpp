@@ -119,13 +119,21 @@ void TZelvarForm::FormMouseMove(std::int32_t X, std::int32_t Y) {
   }
 }
 
-void TZelvarForm::FormClick() { Close(); }
+void TZelvarForm::FormClick() {
+  Close();
+}
 
-void TZelvarForm::FormKeyPress(char&) { Close(); }
+void TZelvarForm::FormKeyPress(char&) {
+  Close();
+}
 
-void TZelvarForm::FormMouseDown(platform::MouseButton, std::int32_t, std::int32_t) { Close(); }
+void TZelvarForm::FormMouseDown(platform::MouseButton, std::int32_t, std::int32_t) {
+  Close();
+}
 
-void TZelvarForm::FormClose() { unit_.EraseTile.reset(); }
+void TZelvarForm::FormClose() {
+  unit_.EraseTile.reset();
+}
 
 void TZelvarForm::Close() {
   if (closing_) return;

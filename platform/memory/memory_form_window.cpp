@@ -27,12 +27,12 @@ void MemoryLabel::SetCaption(const std::string& text) {
   height = font.height_px;
 }
 
-MemoryFormWindow::MemoryFormWindow(const FormSpec& spec)
-    : caption(spec.caption),
-      client_width(spec.client_width),
-      client_height(spec.client_height),
-      colour(spec.colour),
-      icon(spec.icon.begin(), spec.icon.end()) {}
+MemoryFormWindow::MemoryFormWindow(const FormDefinition& definition)
+    : caption(definition.caption),
+      client_width(definition.client_width),
+      client_height(definition.client_height),
+      colour(definition.colour),
+      icon(definition.icon.begin(), definition.icon.end()) {}
 
 Control& MemoryFormWindow::AddImage(const Image& picture, int left, int top) {
   images.push_back(std::make_unique<MemoryImageControl>(picture, left, top));

@@ -73,7 +73,7 @@ class MemoryLabel final : public MemoryControlOf<Label> {
 
 class MemoryFormWindow final : public FormWindow {
  public:
-  explicit MemoryFormWindow(const FormSpec& spec);
+  explicit MemoryFormWindow(const FormDefinition& definition);
 
   int Width() override { return client_width + frame_width; }
   Control& AddImage(const Image& picture, int left, int top) override;

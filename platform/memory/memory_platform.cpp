@@ -108,8 +108,8 @@ std::unique_ptr<ForeignWindow> MemoryPlatform::OpenForeignWindow(std::uint32_t h
   return std::make_unique<MemoryForeignView>(foreign);
 }
 
-std::unique_ptr<FormWindow> MemoryPlatform::CreateFormWindow(const FormSpec& spec) {
-  return std::make_unique<MemoryFormWindow>(spec);
+std::unique_ptr<FormWindow> MemoryPlatform::CreateFormWindow(const FormDefinition& definition) {
+  return std::make_unique<MemoryFormWindow>(definition);
 }
 
 }  // namespace zelvar::platform

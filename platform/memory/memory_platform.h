@@ -101,7 +101,7 @@ class MemoryPlatform final : public Platform {
   }
 
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
-  std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) override;
+  std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
 
   MemoryDC& screen() { return screen_; }
   // The window every OpenForeignWindow reaches, and the handle it was asked for.

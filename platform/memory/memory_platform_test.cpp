@@ -21,12 +21,9 @@ struct ClipCase {
 
 TEST(MemoryDC, CopiesPixelForPixelAndClipsToTheTarget) {
   const ClipCase cases[] = {
-      {"inside", 100, 200, 100, 200, 120, 220},
-      {"right edge", 1020, 0, 1020, 0, 1024, 20},
-      {"bottom edge", 0, 760, 0, 760, 20, 768},
-      {"top-left corner", -15, -5, 0, 0, 5, 15},
-      {"beyond right", 1040, 0, 0, 0, 0, 0},
-      {"at bottom", 0, 768, 0, 0, 0, 0},
+      {"inside", 100, 200, 100, 200, 120, 220}, {"right edge", 1020, 0, 1020, 0, 1024, 20},
+      {"bottom edge", 0, 760, 0, 760, 20, 768}, {"top-left corner", -15, -5, 0, 0, 5, 15},
+      {"beyond right", 1040, 0, 0, 0, 0, 0},    {"at bottom", 0, 768, 0, 0, 0, 0},
   };
   MemoryBitmap picture(Numbered(20, 40));
   for (const ClipCase& c : cases) {

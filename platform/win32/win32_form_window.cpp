@@ -22,7 +22,7 @@ constexpr DWORD kExStyle = 0;
 
 class Win32FormWindow final : public FormWindow {
  public:
-  Win32FormWindow(Win32Platform& platform, const FormSpec& spec);
+  Win32FormWindow(Win32Platform& platform, const FormDefinition& definition);
   ~Win32FormWindow() override;
   Win32FormWindow(const Win32FormWindow&) = delete;
   Win32FormWindow& operator=(const Win32FormWindow&) = delete;
@@ -48,25 +48,25 @@ class Win32FormWindow final : public FormWindow {
   PaintedControl* pressed_ = nullptr;  // where the left button went down
 };
 
-Win32FormWindow::Win32FormWindow(Win32Platform& platform, const FormSpec& spec)
-    : platform_(platform), background_(::CreateSolidBrush(ToColorRef(spec.colour))) {
+Win32FormWindow::Win32FormWindow(Win32Platform& platform, const FormDefinition& definition)
+    : platform_(platform), background_(::CreateSolidBrush(ToColorRef(definition.colour))) {
   RegisterWindowClass(kClassName, &Procedure, nullptr, ::LoadCursorA(nullptr, IDC_ARROW), 0);
-  RECT outer{0, 0, spec.client_width, spec.client_height};
+  RECT outer{0, 0, definition.client_width, definition.client_height};
   ::AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
   // Centred on the screen.
   const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_ = ::CreateWindowExA(kExStyle, kClassName, spec.caption.c_str(), kStyle, left, top, width,
-                              height, nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
+  window_ = ::CreateWindowExA(kExStyle, kClassName, definition.caption.c_str(), kStyle, left, top,
+                              width, height, nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) {
     ::DeleteObject(background_);
     throw std::runtime_error("Error creating window");
   }
   // The icon file is the program's MAINICON resource; Windows picks the
   // 32 x 32 image for the task switcher and the 16 x 16 one for the caption.
-  if (!spec.icon.empty()) {
+  if (!definition.icon.empty()) {
     HINSTANCE instance = ::GetModuleHandleA(nullptr);
     ::SendMessageA(window_, WM_SETICON, ICON_BIG,
                    reinterpret_cast<LPARAM>(::LoadIconA(instance, "MAINICON")));
@@ -194,8 +194,9 @@ bool Win32FormWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESULT
 
 }  // namespace
 
-std::unique_ptr<FormWindow> CreateWin32FormWindow(Win32Platform& platform, const FormSpec& spec) {
-  return std::make_unique<Win32FormWindow>(platform, spec);
+std::unique_ptr<FormWindow> CreateWin32FormWindow(Win32Platform& platform,
+                                                  const FormDefinition& definition) {
+  return std::make_unique<Win32FormWindow>(platform, definition);
 }
 
 }  // namespace zelvar::platform

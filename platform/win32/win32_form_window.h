@@ -11,6 +11,7 @@ namespace zelvar::platform {
 
 class Win32Platform;
 
-std::unique_ptr<FormWindow> CreateWin32FormWindow(Win32Platform& platform, const FormSpec& spec);
+std::unique_ptr<FormWindow> CreateWin32FormWindow(Win32Platform& platform,
+                                                  const FormDefinition& definition);
 
 }  // namespace zelvar::platform

@@ -90,8 +90,8 @@ std::unique_ptr<ForeignWindow> Win32Platform::OpenForeignWindow(std::uint32_t ha
   return std::make_unique<Win32ForeignWindow>(handle);
 }
 
-std::unique_ptr<FormWindow> Win32Platform::CreateFormWindow(const FormSpec& spec) {
-  return CreateWin32FormWindow(*this, spec);
+std::unique_ptr<FormWindow> Win32Platform::CreateFormWindow(const FormDefinition& definition) {
+  return CreateWin32FormWindow(*this, definition);
 }
 
 std::unique_ptr<Platform> CreatePlatform() {

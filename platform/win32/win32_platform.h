@@ -34,7 +34,7 @@ class Win32Platform final : public Platform {
   void Terminate() override;
   void ShowError(const std::string& caption, const std::string& text) override;
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
-  std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) override;
+  std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
 
   // The application's report of an error that escaped an event handler: a box
   // captioned with the application title. The loop goes on afterwards.

@@ -33,7 +33,7 @@ constexpr long kMwmDecorMenu = 1L << 4;
 
 class X11FormWindow final : public FormWindow, public X11WindowHandler {
  public:
-  X11FormWindow(X11Platform& platform, const FormSpec& spec);
+  X11FormWindow(X11Platform& platform, const FormDefinition& definition);
   ~X11FormWindow() override;
   X11FormWindow(const X11FormWindow&) = delete;
   X11FormWindow& operator=(const X11FormWindow&) = delete;
@@ -47,7 +47,7 @@ class X11FormWindow final : public FormWindow, public X11WindowHandler {
   void HandleEvent(const XEvent& event) override;
 
  private:
-  void SetProperties(const FormSpec& spec, int x, int y);
+  void SetProperties(const FormDefinition& definition, int x, int y);
   // A format-32 property, which Xlib passes as longs.
   void SetProperty(const char* name, Atom type, const long* data, std::size_t count);
 
@@ -59,11 +59,11 @@ class X11FormWindow final : public FormWindow, public X11WindowHandler {
   std::vector<std::unique_ptr<Control>> controls_;  // destroyed before the window
 };
 
-X11FormWindow::X11FormWindow(X11Platform& platform, const FormSpec& spec)
+X11FormWindow::X11FormWindow(X11Platform& platform, const FormDefinition& definition)
     : platform_(platform),
       connection_(platform.connection()),
       display_(platform.display()),
-      client_width_(spec.client_width) {
+      client_width_(definition.client_width) {
   const int screen = platform.screen();
   context_.platform = &platform;
   context_.display = display_;
@@ -71,20 +71,20 @@ X11FormWindow::X11FormWindow(X11Platform& platform, const FormSpec& spec)
   context_.visual = DefaultVisual(display_, screen);
   context_.depth = DefaultDepth(display_, screen);
   context_.colormap = DefaultColormap(display_, screen);
-  context_.background = TrueColorPixel(*context_.visual, ResolveColour(spec.colour));
+  context_.background = TrueColorPixel(*context_.visual, ResolveColour(definition.colour));
   context_.hand = XCreateFontCursor(display_, XC_hand2);
 
   // The client area's centre on the screen's centre; with CenterGravity a
   // window manager centres its frame on the same point.
-  const int x = (platform.ScreenWidth() - spec.client_width) / 2;
-  const int y = (platform.ScreenHeight() - spec.client_height) / 2;
+  const int x = (platform.ScreenWidth() - definition.client_width) / 2;
+  const int y = (platform.ScreenHeight() - definition.client_height) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = context_.background;
-  context_.parent = XCreateWindow(display_, RootWindow(display_, screen), x, y,
-                                  static_cast<unsigned>(spec.client_width),
-                                  static_cast<unsigned>(spec.client_height), 0, context_.depth,
-                                  InputOutput, context_.visual, CWBackPixel, &attributes);
-  SetProperties(spec, x, y);
+  context_.parent = XCreateWindow(
+      display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(definition.client_width),
+      static_cast<unsigned>(definition.client_height), 0, context_.depth, InputOutput,
+      context_.visual, CWBackPixel, &attributes);
+  SetProperties(definition, x, y);
   platform_.AddWindowHandler(context_.parent, this);
 }
 
@@ -96,17 +96,17 @@ X11FormWindow::~X11FormWindow() {
   XFlush(display_);
 }
 
-void X11FormWindow::SetProperties(const FormSpec& spec, int x, int y) {
+void X11FormWindow::SetProperties(const FormDefinition& definition, int x, int y) {
   const ::Window window = context_.parent;
-  SetWindowTitle(display_, window, spec.caption);
+  SetWindowTitle(display_, window, definition.caption);
   AcceptDeleteWindow(display_, window);
 
   XSizeHints* size = XAllocSizeHints();
   size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
   size->x = x;
   size->y = y;
-  size->width = size->min_width = size->max_width = spec.client_width;
-  size->height = size->min_height = size->max_height = spec.client_height;
+  size->width = size->min_width = size->max_width = definition.client_width;
+  size->height = size->min_height = size->max_height = definition.client_height;
   size->win_gravity = CenterGravity;
   XWMHints* hints = XAllocWMHints();
   hints->flags = InputHint | StateHint;
@@ -126,8 +126,8 @@ void X11FormWindow::SetProperties(const FormSpec& spec, int x, int y) {
                          kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
   const Atom motif_type = connection_->Intern("_MOTIF_WM_HINTS");
   SetProperty("_MOTIF_WM_HINTS", motif_type, motif, 5);
-  if (!spec.icon.empty()) {
-    const std::vector<long> icon = NetWmIconValue(DecodeIco(spec.icon));
+  if (!definition.icon.empty()) {
+    const std::vector<long> icon = NetWmIconValue(DecodeIco(definition.icon));
     SetProperty("_NET_WM_ICON", XA_CARDINAL, icon.data(), icon.size());
   }
 }
@@ -164,8 +164,9 @@ void X11FormWindow::HandleEvent(const XEvent& event) {
 
 }  // namespace
 
-std::unique_ptr<FormWindow> CreateX11FormWindow(X11Platform& platform, const FormSpec& spec) {
-  return std::make_unique<X11FormWindow>(platform, spec);
+std::unique_ptr<FormWindow> CreateX11FormWindow(X11Platform& platform,
+                                                const FormDefinition& definition) {
+  return std::make_unique<X11FormWindow>(platform, definition);
 }
 
 }  // namespace zelvar::platform

@@ -18,6 +18,7 @@ namespace zelvar::platform {
 class X11Platform;
 
 // Throws std::runtime_error without a display.
-std::unique_ptr<FormWindow> CreateX11FormWindow(X11Platform& platform, const FormSpec& spec);
+std::unique_ptr<FormWindow> CreateX11FormWindow(X11Platform& platform,
+                                                const FormDefinition& definition);
 
 }  // namespace zelvar::platform

@@ -198,8 +198,8 @@ std::unique_ptr<ForeignWindow> X11Platform::OpenForeignWindow(std::uint32_t hand
   return OpenX11ForeignWindow(*this, handle);
 }
 
-std::unique_ptr<FormWindow> X11Platform::CreateFormWindow(const FormSpec& spec) {
-  return CreateX11FormWindow(*this, spec);
+std::unique_ptr<FormWindow> X11Platform::CreateFormWindow(const FormDefinition& definition) {
+  return CreateX11FormWindow(*this, definition);
 }
 
 void X11Platform::AddWindowHandler(::Window window, X11WindowHandler* handler) {

@@ -67,7 +67,7 @@ class X11Platform final : public Platform {
   void Terminate() override { quit_ = true; }
   void ShowError(const std::string& caption, const std::string& text) override;
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
-  std::unique_ptr<FormWindow> CreateFormWindow(const FormSpec& spec) override;
+  std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
 
   // --- For the other X11 parts -------------------------------------------------
   // Whether a server is connected.

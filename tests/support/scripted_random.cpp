@@ -9,7 +9,9 @@ ScriptedRandom::ScriptedRandom(std::vector<std::int32_t> script)
   platform::InstallRandomSource(this);
 }
 
-ScriptedRandom::~ScriptedRandom() { platform::InstallRandomSource(nullptr); }
+ScriptedRandom::~ScriptedRandom() {
+  platform::InstallRandomSource(nullptr);
+}
 
 std::int32_t ScriptedRandom::Next(std::int32_t n) {
   ranges.push_back(n);
