@@ -188,6 +188,14 @@ TEST_F(SaverTest, CloseHappensOnceAndStopsTheStepping) {
   EXPECT_EQ(platform_.cursor_count, -1) << "only a pointer close shows the pointer";
 }
 
+// A fresh saver on a 1024 x 768 screen, its scene built.
+struct ActivatedSaver {
+  ActivatedSaver() { form.FormActivate(); }
+  MemoryPlatform platform{1024, 768};
+  ZelvarFormUnit unit;
+  TZelvarForm form{platform, unit};
+};
+
 TEST_F(SaverTest, EveryInputKindCloses) {
   struct Case {
     const char* name;
@@ -201,13 +209,10 @@ TEST_F(SaverTest, EveryInputKindCloses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryPlatform platform(1024, 768);
-    ZelvarFormUnit unit;
-    TZelvarForm form(platform, unit);
-    form.FormActivate();
-    c.act(form);
-    EXPECT_EQ(platform.terminate_calls, 1);
-    EXPECT_EQ(unit.EraseTile, nullptr);
+    ActivatedSaver saver;
+    c.act(saver.form);
+    EXPECT_EQ(saver.platform.terminate_calls, 1);
+    EXPECT_EQ(saver.unit.EraseTile, nullptr);
   }
 }
 
@@ -230,10 +235,9 @@ TEST_F(SaverTest, PointerTestMeasuresFromTheRecordedPositionOnBothAxes) {
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryPlatform platform(1024, 768);
-    ZelvarFormUnit unit;
-    TZelvarForm form(platform, unit);
-    form.FormActivate();
+    ActivatedSaver saver;
+    MemoryPlatform& platform = saver.platform;
+    TZelvarForm& form = saver.form;
     for (int i = 0; i < 10; ++i) form.FormMouseMove(i * 100, i * 70);  // ignored, wherever
     EXPECT_EQ(platform.terminate_calls, 0);
     form.FormMouseMove(500, 400);

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_form_window.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -41,6 +42,19 @@ class Win32FormWindow final : public FormWindow {
   // The control on top at a client point, if any.
   PaintedControl* ControlAt(int x, int y);
 
+  // Some shell handlers behind ShellExecuteA use COM; the shell asks for it
+  // to be initialised on the calling thread first.
+  struct ComApartment {
+    ComApartment()
+        : initialised(SUCCEEDED(
+              ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ComApartment() {
+      if (initialised) ::CoUninitialize();
+    }
+    bool initialised;
+  };
+
+  ComApartment com_;
   Win32Platform& platform_;
   HWND window_ = nullptr;
   HBRUSH background_ = nullptr;

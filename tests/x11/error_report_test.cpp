@@ -94,16 +94,14 @@ void PrintTo(const NoServer& c, std::ostream* out) {
 
 class NoServerTest : public testing::TestWithParam<NoServer> {};
 
-// No DISPLAY at all, and a DISPLAY whose server has gone: the same outcome.
+// No DISPLAY at all, and a DISPLAY whose server turns every client away: the
+// same outcome. (A stopped server's number is no stand-in: another test
+// running beside this one may start a server under it at any moment.)
 TEST_P(NoServerTest, ReportsOnStandardErrorAndEndsWithStatusOne) {
   TempDir runtime;
-  std::string gone_display;
-  {
-    XvfbServer stopped;
-    gone_display = stopped.display_name();
-  }
+  const XvfbServer refusing(1024, 768, 24, /*refuse_clients=*/true);
   for (const std::optional<std::string>& display :
-       {std::optional<std::string>(), std::optional<std::string>(gone_display)}) {
+       {std::optional<std::string>(), std::optional<std::string>(refusing.display_name())}) {
     Environment env;
     env.Unset("DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
     if (display) env.Set("DISPLAY", *display);
