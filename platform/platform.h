@@ -52,9 +52,11 @@ class Platform {
   // boxes raised inside the message loop.
   virtual void SetApplicationTitle(const std::string& title) = 0;
   virtual std::string ApplicationTitle() = 0;
-  // Creates and shows the saver window; Activate() comes before the loop
-  // delivers anything else. The timer runs from creation.
+  // Creates and shows the saver window with `caption` as its title;
+  // Activate() comes before the loop delivers anything else. The timer runs
+  // from creation.
   virtual std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
+                                                         const std::string& caption,
                                                          int timer_interval_ms) = 0;
   // Runs the message loop until Terminate() is taken. An exception escaping a
   // handler is reported with ShowError(ApplicationTitle(), what) and the loop

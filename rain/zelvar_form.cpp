@@ -37,7 +37,7 @@ TZelvarForm::TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit)
       platform_(platform),
       unit_(unit) {
   unit_.ZelvarForm = this;
-  window_ = platform_.CreateSaverWindow(*this, kTimerIntervalMs);
+  window_ = platform_.CreateSaverWindow(*this, kSaverCaption, kTimerIntervalMs);
 }
 
 TZelvarForm::~TZelvarForm() {

@@ -12,6 +12,7 @@
 namespace zelvar {
 
 inline constexpr int kTimerIntervalMs = 100;
+inline constexpr const char* kSaverCaption = "Zelvar Screensaver";
 
 class TZelvarForm final : public platform::FormEvents {
  public:

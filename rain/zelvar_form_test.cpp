@@ -42,6 +42,7 @@ TEST_F(SaverTest, CreationLoadsBothSheetsAndStartsA100MsTimer) {
   EXPECT_EQ(form.Image1->Height(), 822);
   EXPECT_EQ(form.Image2->Height(), 822);
   EXPECT_EQ(platform_.timer_interval_ms, 100);
+  EXPECT_EQ(platform_.saver_caption, "Zelvar Screensaver");
 }
 
 TEST_F(SaverTest, SceneBuildDrawsYKindXPerColumn) {

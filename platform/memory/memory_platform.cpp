@@ -51,7 +51,10 @@ GuardResult MemoryPlatform::CreateNamedGuard(const std::string& name) {
   return held_guards.insert(name).second ? GuardResult::Created : GuardResult::AlreadyExists;
 }
 
-std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(FormEvents&, int interval_ms) {
+std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(FormEvents&,
+                                                               const std::string& caption,
+                                                               int interval_ms) {
+  saver_caption = caption;
   timer_interval_ms = interval_ms;
   auto window = std::make_unique<MemorySaverWindow>();
   last_window = window.get();

@@ -92,7 +92,7 @@ class MemoryPlatform final : public Platform {
   GuardResult CreateNamedGuard(const std::string& name) override;
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
+  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
                                                  int timer_interval_ms) override;
   void Run() override {}
   void Terminate() override { ++terminate_calls; }
@@ -112,6 +112,7 @@ class MemoryPlatform final : public Platform {
   int screen_dc_releases = 0;
   int terminate_calls = 0;
   int timer_interval_ms = 0;
+  std::string saver_caption;
   std::set<std::string> held_guards;  // names "held by another process"
   std::vector<std::pair<std::string, std::string>> errors;
   MemorySaverWindow* last_window = nullptr;

@@ -57,8 +57,9 @@ GuardResult Win32Platform::CreateNamedGuard(const std::string& name) {
 }
 
 std::unique_ptr<SaverWindow> Win32Platform::CreateSaverWindow(FormEvents& events,
+                                                              const std::string& caption,
                                                               int timer_interval_ms) {
-  return std::make_unique<Win32SaverWindow>(*this, events, timer_interval_ms);
+  return std::make_unique<Win32SaverWindow>(*this, events, caption, timer_interval_ms);
 }
 
 void Win32Platform::Run() {

@@ -11,13 +11,12 @@ namespace zelvar::platform {
 namespace {
 
 constexpr const char* kClassName = "ZelvarSaverWindow";
-constexpr const char* kCaption = "Zelvar Screensaver";
 constexpr UINT_PTR kTimerId = 1;
 
 }  // namespace
 
 Win32SaverWindow::Win32SaverWindow(Win32Platform& platform, FormEvents& events,
-                                   int timer_interval_ms)
+                                   const std::string& caption, int timer_interval_ms)
     : platform_(platform),
       events_(events),
       timer_interval_ms_(static_cast<UINT>(timer_interval_ms)) {
@@ -25,7 +24,7 @@ Win32SaverWindow::Win32SaverWindow(Win32Platform& platform, FormEvents& events,
   // which counts as a press all the same.
   RegisterWindowClass(kClassName, &Procedure, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)),
                       ::LoadCursorA(nullptr, IDC_ARROW), CS_DBLCLKS);
-  window_ = ::CreateWindowExA(WS_EX_TOPMOST, kClassName, kCaption, WS_POPUP, 0, 0,
+  window_ = ::CreateWindowExA(WS_EX_TOPMOST, kClassName, caption.c_str(), WS_POPUP, 0, 0,
                               ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
                               nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) throw std::runtime_error("Error creating window");

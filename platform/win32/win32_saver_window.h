@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "platform/window.h"
 
 namespace zelvar::platform {
@@ -14,7 +16,8 @@ class Win32SaverWindow final : public SaverWindow {
  public:
   // Creates and shows the window and starts its timer. The form's Activate
   // has run by the time this returns.
-  Win32SaverWindow(Win32Platform& platform, FormEvents& events, int timer_interval_ms);
+  Win32SaverWindow(Win32Platform& platform, FormEvents& events, const std::string& caption,
+                   int timer_interval_ms);
   ~Win32SaverWindow() override;
   Win32SaverWindow(const Win32SaverWindow&) = delete;
   Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;

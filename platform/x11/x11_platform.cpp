@@ -90,9 +90,10 @@ GuardResult X11Platform::CreateNamedGuard(const std::string& name) {
 }
 
 std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
+                                                            const std::string& caption,
                                                             int timer_interval_ms) {
-  auto window =
-      std::make_unique<X11SaverWindow>(*this, events, timer_interval_ms, cursor_count_ < 0);
+  auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms,
+                                                 cursor_count_ < 0);
   saver_ = window.get();
   screen_dc_->DrawInto(window->window());
   return window;

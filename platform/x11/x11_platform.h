@@ -61,7 +61,7 @@ class X11Platform final : public Platform {
   GuardResult CreateNamedGuard(const std::string& name) override;
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
+  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
                                                  int timer_interval_ms) override;
   void Run() override;
   void Terminate() override { quit_ = true; }

@@ -11,7 +11,6 @@
 namespace zelvar::platform {
 namespace {
 
-constexpr const char* kCaption = "Zelvar Screensaver";
 constexpr unsigned int kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 // Another client (a menu, a screen locker) may hold a grab for a moment.
 constexpr int kGrabAttempts = 100;
@@ -36,7 +35,8 @@ void DeliverCharacter(FormEvents& events, char ch) {
 
 }  // namespace
 
-X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events, int timer_interval_ms,
+X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events,
+                               const std::string& caption, int timer_interval_ms,
                                bool cursor_hidden)
     : platform_(platform),
       events_(events),
@@ -57,7 +57,7 @@ X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events, int ti
                     CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   blank_cursor_ = MakeBlankCursor(d, window_);
   if (cursor_hidden_) XDefineCursor(d, window_, blank_cursor_);
-  SetWindowTitle(d, window_, kCaption);
+  SetWindowTitle(d, window_, caption.c_str());
   AcceptDeleteWindow(d, window_);
   SetProgramIcon(d, window_);
   platform_.AddWindowHandler(window_, this);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/window.h"
 #include "platform/x11/x11_platform.h"
@@ -21,8 +22,8 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
 
   // Creates, maps and raises the window and takes both grabs; the timer runs
   // from here. Throws std::runtime_error without a server.
-  X11SaverWindow(X11Platform& platform, FormEvents& events, int timer_interval_ms,
-                 bool cursor_hidden);
+  X11SaverWindow(X11Platform& platform, FormEvents& events, const std::string& caption,
+                 int timer_interval_ms, bool cursor_hidden);
   ~X11SaverWindow() override;
   X11SaverWindow(const X11SaverWindow&) = delete;
   X11SaverWindow& operator=(const X11SaverWindow&) = delete;
