@@ -4,7 +4,7 @@
 #include <poll.h>
 
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_form_picture.h"
+#include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"
 
 namespace zelvar::platform {

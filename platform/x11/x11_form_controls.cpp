@@ -1,6 +1,6 @@
 #include "platform/x11/x11_form_controls.h"
 
-#include "platform/x11/x11_form_picture.h"
+#include "platform/x11/x11_picture.h"
 
 namespace zelvar::platform {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/x11/x11_connection.h"
-#include "platform/x11/x11_pixel_format.h"
+#include "platform/x11/x11_picture.h"
 
 namespace zelvar::platform {
 
@@ -47,56 +47,17 @@ void X11ScreenDC::DrawInto(Window window) {
   set_target(window != None ? window : root_);
 }
 
-namespace {
-
-// The picture's pixels in the screen's format, ready for XPutImage.
-class ScreenImage {
- public:
-  ScreenImage(Display* display, int screen, const Image& image) {
-    Visual* visual = DefaultVisual(display, screen);
-    if (visual->c_class != TrueColor) {
-      throw std::runtime_error("the X screen's default visual is not TrueColor");
-    }
-    image_ = XCreateImage(display, visual, static_cast<unsigned>(DefaultDepth(display, screen)),
-                          ZPixmap, 0, nullptr, static_cast<unsigned>(image.width),
-                          static_cast<unsigned>(image.height), 32, 0);
-    if (image_ == nullptr) throw std::runtime_error("cannot make an X image");
-    pixels_.resize(static_cast<std::size_t>(image_->bytes_per_line) *
-                   static_cast<std::size_t>(image.height));
-    image_->data = pixels_.data();
-    const X11PixelFormat format(visual->red_mask, visual->green_mask, visual->blue_mask);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) XPutPixel(image_, x, y, format.PixelOf(image.At(x, y)));
-    }
-  }
-  ~ScreenImage() {
-    image_->data = nullptr;  // owned by pixels_
-    XDestroyImage(image_);
-  }
-  ScreenImage(const ScreenImage&) = delete;
-  ScreenImage& operator=(const ScreenImage&) = delete;
-  XImage* get() { return image_; }
-
- private:
-  XImage* image_ = nullptr;
-  std::vector<char> pixels_;
-};
-
-}  // namespace
-
 X11Bitmap::X11Bitmap(std::shared_ptr<X11Connection> connection, const Image& image)
     : connection_(std::move(connection)), width_(image.width), height_(image.height) {
   Display* display = connection_->display();
   const int screen = connection_->screen();
   if (width_ > 0 && height_ > 0) {
-    ScreenImage pixels(display, screen, image);
-    pixmap_ = XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_),
-                            static_cast<unsigned>(DefaultDepth(display, screen)));
-    GC gc = XCreateGC(display, pixmap_, 0, nullptr);
-    XPutImage(display, pixmap_, gc, pixels.get(), 0, 0, 0, 0, static_cast<unsigned>(width_),
-              static_cast<unsigned>(height_));
-    XFreeGC(display, gc);
+    Visual* visual = DefaultVisual(display, screen);
+    if (visual->c_class != TrueColor) {
+      throw std::runtime_error("the X screen's default visual is not TrueColor");
+    }
+    pixmap_ = UploadPicture(display, RootWindow(display, screen), visual,
+                            DefaultDepth(display, screen), image);
   }
   dc_ = std::make_unique<X11DrawableDC>(connection_, pixmap_);
 }

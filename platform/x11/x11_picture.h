@@ -1,5 +1,6 @@
 #pragma once
-// Colours and pictures for the form window's TrueColor visual.
+// Colours and pictures for TrueColor visuals: the form window's named
+// colours, and pictures uploaded once into server-side Pixmaps.
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_form_picture.h"
+#include "platform/x11/x11_picture.h"
 
 #include <X11/Xutil.h>
 
