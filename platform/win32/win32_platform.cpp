@@ -83,10 +83,6 @@ void Win32Platform::ShowError(const std::string& caption, const std::string& tex
   ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
 }
 
-void Win32Platform::ReportHandlerError(const char* what) {
-  ShowError(title_, what);
-}
-
 std::unique_ptr<ForeignWindow> Win32Platform::OpenForeignWindow(std::uint32_t handle) {
   return std::make_unique<Win32ForeignWindow>(handle);
 }

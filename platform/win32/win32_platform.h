@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/handler_errors.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_graphics.h"
 
@@ -36,10 +38,6 @@ class Win32Platform final : public Platform {
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
   std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
 
-  // The application's report of an error that escaped an event handler: a box
-  // captioned with the application title. The loop goes on afterwards.
-  void ReportHandlerError(const char* what);
-
  private:
   std::string title_ = "Zelvar";
   std::vector<std::unique_ptr<Win32DC>> screen_dcs_;
@@ -51,15 +49,8 @@ class Win32Platform final : public Platform {
 // Runs one event handler at the window-procedure boundary: a C++ exception
 // must never unwind through the system's code, so whatever escapes is
 // reported and the message is taken as handled.
-template <typename Handler>
-void GuardedCall(Win32Platform& platform, Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    platform.ReportHandlerError(error.what());
-  } catch (...) {
-    platform.ReportHandlerError("Unknown exception");
-  }
+inline void GuardedCall(Win32Platform& platform, const std::function<void()>& handler) {
+  RunReportingErrors(platform, handler);
 }
 
 }  // namespace zelvar::platform

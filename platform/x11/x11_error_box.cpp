@@ -1,27 +1,35 @@
 #include "platform/x11/x11_error_box.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_text_font.h"
 #include "platform/x11/x11_window_props.h"
 
 namespace zelvar::platform {
 namespace {
 
-constexpr const char* kFont = "Liberation Sans:pixelsize=13";
 constexpr int kMargin = 16;
 constexpr int kMaxTextWidth = 560;
 constexpr int kMinWidth = 200;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 26;
-constexpr unsigned long kFace = 0xF0F0F0;  // as RGB; converted through Xft colours
+constexpr Rgb kFace = MakeRgb(0xF0, 0xF0, 0xF0);
+constexpr Rgb kInk = MakeRgb(0, 0, 0);
+constexpr Rgb kEdge = MakeRgb(0x80, 0x80, 0x80);
+
+FontSpec BoxFont() {
+  FontSpec font;
+  font.face = "Liberation Sans";
+  font.height_px = 13;
+  font.bold = false;
+  return font;
+}
 
 class ErrorBox final : public X11WindowHandler {
  public:
@@ -34,20 +42,20 @@ class ErrorBox final : public X11WindowHandler {
   bool dismissed() const { return dismissed_; }
 
  private:
-  int TextWidth(const std::string& s) const;
   std::vector<std::string> Wrap(const std::string& text) const;
   bool OverButton(int x, int y) const;
   void Paint();
-  XftColor Colour(unsigned short r, unsigned short g, unsigned short b);
 
   X11Platform& platform_;
   Display* display_;
   int screen_;
-  XftFont* font_ = nullptr;
+  X11TextFont font_;
+  X11TextColour face_;
+  X11TextColour ink_;
+  X11TextColour edge_;
   std::vector<std::string> lines_;
   Window window_ = None;
   XftDraw* draw_ = nullptr;
-  std::vector<XftColor> colours_;  // allocated, freed with the box
   int width_ = 0;
   int height_ = 0;
   int button_x_ = 0;
@@ -57,14 +65,18 @@ class ErrorBox final : public X11WindowHandler {
 };
 
 ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std::string& text)
-    : platform_(platform), display_(platform.display()), screen_(platform.screen()) {
-  font_ = XftFontOpenName(display_, screen_, kFont);
-  if (font_ == nullptr) throw std::runtime_error("no font for the error box");
+    : platform_(platform),
+      display_(platform.display()),
+      screen_(platform.screen()),
+      font_(display_, screen_, BoxFont()),
+      face_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kFace),
+      ink_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kInk),
+      edge_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kEdge) {
   lines_ = Wrap(text);
 
   int text_width = 0;
-  for (const std::string& line : lines_) text_width = std::max(text_width, TextWidth(line));
-  const int line_height = font_->ascent + font_->descent;
+  for (const std::string& line : lines_) text_width = std::max(text_width, font_.Measure(line));
+  const int line_height = font_.LineHeight();
   width_ = std::max(kMinWidth, text_width + 2 * kMargin);
   height_ =
       kMargin + static_cast<int>(lines_.size()) * line_height + kMargin + kButtonHeight + kMargin;
@@ -104,21 +116,9 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
 
 ErrorBox::~ErrorBox() {
   platform_.RemoveWindowHandler(window_);
-  for (XftColor& colour : colours_) {
-    XftColorFree(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
-                 &colour);
-  }
   if (draw_ != nullptr) XftDrawDestroy(draw_);
   XDestroyWindow(display_, window_);
-  XftFontClose(display_, font_);
   XFlush(display_);
-}
-
-int ErrorBox::TextWidth(const std::string& s) const {
-  XGlyphInfo extents{};
-  XftTextExtentsUtf8(display_, font_, reinterpret_cast<const FcChar8*>(s.data()),
-                     static_cast<int>(s.size()), &extents);
-  return extents.xOff;
 }
 
 // Lines at the text's own line breaks, each broken at spaces to fit the box.
@@ -136,7 +136,7 @@ std::vector<std::string> ErrorBox::Wrap(const std::string& text) const {
       if (word_end == std::string::npos) word_end = paragraph.size();
       const std::string word = paragraph.substr(word_start, word_end - word_start);
       const std::string joined = line.empty() ? word : line + " " + word;
-      if (!line.empty() && TextWidth(joined) > kMaxTextWidth) {
+      if (!line.empty() && font_.Measure(joined) > kMaxTextWidth) {
         lines.push_back(line);
         line = word;
       } else {
@@ -156,43 +156,26 @@ bool ErrorBox::OverButton(int x, int y) const {
          y < button_y_ + kButtonHeight;
 }
 
-XftColor ErrorBox::Colour(unsigned short r, unsigned short g, unsigned short b) {
-  const XRenderColor value{static_cast<unsigned short>(r * 257),
-                           static_cast<unsigned short>(g * 257),
-                           static_cast<unsigned short>(b * 257), 0xFFFF};
-  XftColor colour{};
-  XftColorAllocValue(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
-                     &value, &colour);
-  colours_.push_back(colour);
-  return colour;
-}
-
 void ErrorBox::Paint() {
-  if (colours_.empty()) {
-    Colour((kFace >> 16) & 0xFF, (kFace >> 8) & 0xFF, kFace & 0xFF);
-    Colour(0, 0, 0);
-    Colour(0x80, 0x80, 0x80);
-  }
-  const XftColor& face = colours_[0];
-  const XftColor& ink = colours_[1];
-  const XftColor& edge = colours_[2];
-  XftDrawRect(draw_, &face, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
-  const int line_height = font_->ascent + font_->descent;
-  int y = kMargin + font_->ascent;
+  const XftColor* ink = ink_.get();
+  const XftColor* edge = edge_.get();
+  XftDrawRect(draw_, face_.get(), 0, 0, static_cast<unsigned>(width_),
+              static_cast<unsigned>(height_));
+  int y = kMargin + font_.Ascent();
   for (const std::string& line : lines_) {
-    XftDrawStringUtf8(draw_, &ink, font_, kMargin, y, reinterpret_cast<const FcChar8*>(line.data()),
-                      static_cast<int>(line.size()));
-    y += line_height;
+    XftDrawStringUtf8(draw_, ink, font_.get(), kMargin, y,
+                      reinterpret_cast<const FcChar8*>(line.data()), static_cast<int>(line.size()));
+    y += font_.LineHeight();
   }
   // The button: a one-pixel frame with its label centred.
-  XftDrawRect(draw_, &edge, button_x_, button_y_, kButtonWidth, 1);
-  XftDrawRect(draw_, &edge, button_x_, button_y_ + kButtonHeight - 1, kButtonWidth, 1);
-  XftDrawRect(draw_, &edge, button_x_, button_y_, 1, kButtonHeight);
-  XftDrawRect(draw_, &edge, button_x_ + kButtonWidth - 1, button_y_, 1, kButtonHeight);
+  XftDrawRect(draw_, edge, button_x_, button_y_, kButtonWidth, 1);
+  XftDrawRect(draw_, edge, button_x_, button_y_ + kButtonHeight - 1, kButtonWidth, 1);
+  XftDrawRect(draw_, edge, button_x_, button_y_, 1, kButtonHeight);
+  XftDrawRect(draw_, edge, button_x_ + kButtonWidth - 1, button_y_, 1, kButtonHeight);
   const std::string label = "OK";
-  const int label_x = button_x_ + (kButtonWidth - TextWidth(label)) / 2;
-  const int label_y = button_y_ + (kButtonHeight + font_->ascent - font_->descent) / 2;
-  XftDrawStringUtf8(draw_, &ink, font_, label_x, label_y,
+  const int label_x = button_x_ + (kButtonWidth - font_.Measure(label)) / 2;
+  const int label_y = button_y_ + (kButtonHeight + 2 * font_.Ascent() - font_.LineHeight()) / 2;
+  XftDrawStringUtf8(draw_, ink, font_.get(), label_x, label_y,
                     reinterpret_cast<const FcChar8*>(label.data()), static_cast<int>(label.size()));
 }
 

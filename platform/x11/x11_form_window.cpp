@@ -1,17 +1,15 @@
 #include "platform/x11/x11_form_window.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
 #include <vector>
 
-#include "platform/x11/ico_decoder.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_form_controls.h"
 #include "platform/x11/x11_form_open.h"
-#include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_icon.h"
+#include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_window_props.h"
 
@@ -48,8 +46,6 @@ class X11FormWindow final : public FormWindow, public X11WindowHandler {
 
  private:
   void SetProperties(const FormDefinition& definition, int x, int y);
-  // A format-32 property, which Xlib passes as longs.
-  void SetProperty(const char* name, Atom type, const long* data, std::size_t count);
 
   X11Platform& platform_;
   std::shared_ptr<X11Connection> connection_;  // outlives every server object here
@@ -124,17 +120,11 @@ void X11FormWindow::SetProperties(const FormDefinition& definition, int x, int y
 
   const long motif[5] = {kMwmHintsFunctions | kMwmHintsDecorations, kMwmFuncMove | kMwmFuncClose,
                          kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu, 0, 0};
-  const Atom motif_type = connection_->Intern("_MOTIF_WM_HINTS");
-  SetProperty("_MOTIF_WM_HINTS", motif_type, motif, 5);
-  if (!definition.icon.empty()) {
-    const std::vector<long> icon = NetWmIconValue(DecodeIco(definition.icon));
-    SetProperty("_NET_WM_ICON", XA_CARDINAL, icon.data(), icon.size());
-  }
-}
-
-void X11FormWindow::SetProperty(const char* name, Atom type, const long* data, std::size_t count) {
-  XChangeProperty(display_, context_.parent, connection_->Intern(name), type, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(data), static_cast<int>(count));
+  // A format-32 property, which Xlib passes as longs.
+  const Atom motif_hints = connection_->Intern("_MOTIF_WM_HINTS");
+  XChangeProperty(display_, window, motif_hints, motif_hints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  if (!definition.icon.empty()) SetWindowIcon(display_, window, definition.icon);
 }
 
 Control& X11FormWindow::AddImage(const Image& picture, int left, int top) {

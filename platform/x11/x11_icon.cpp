@@ -16,11 +16,15 @@ std::vector<long> NetWmIconValue(const std::vector<IconImage>& images) {
   return value;
 }
 
-void SetProgramIcon(Display* display, Window window) {
-  static const std::vector<long> value = NetWmIconValue(DecodeIco(art::MainIconIco()));
+void SetWindowIcon(Display* display, Window window, std::span<const unsigned char> ico) {
+  const std::vector<long> value = NetWmIconValue(DecodeIco(ico));
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(value.data()),
                   static_cast<int>(value.size()));
+}
+
+void SetProgramIcon(Display* display, Window window) {
+  SetWindowIcon(display, window, art::MainIconIco());
 }
 
 }  // namespace zelvar::platform

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include <span>
 #include <vector>
 
 #include "platform/x11/ico_decoder.h"
@@ -13,6 +14,9 @@ namespace zelvar::platform {
 // pixels row by row, one CARDINAL each. Xlib passes 32-bit properties as
 // longs, whatever their size.
 std::vector<long> NetWmIconValue(const std::vector<IconImage>& images);
+
+// Sets _NET_WM_ICON from every image of an .ico file's bytes.
+void SetWindowIcon(Display* display, Window window, std::span<const unsigned char> ico);
 
 // Sets _NET_WM_ICON from both images of the program icon (art::MainIconIco).
 void SetProgramIcon(Display* display, Window window);

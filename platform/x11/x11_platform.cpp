@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/handler_errors.h"
 #include "platform/x11/named_guard.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_error_box.h"
@@ -114,19 +116,10 @@ void X11Platform::RunModal(const std::function<bool()>& done) {
 }
 
 void X11Platform::Guarded(const std::function<void()>& call, bool report) {
-  std::string message;
-  try {
-    call();
-    return;
-  } catch (const std::exception& error) {
-    message = error.what();
-  } catch (...) {
-    message = "unknown error";
-  }
   if (report) {
-    ShowError(ApplicationTitle(), message);
-  } else {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), message.c_str());
+    RunReportingErrors(*this, call);
+  } else if (const std::optional<std::string> message = CatchEscapedError(call)) {
+    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), message->c_str());
   }
 }
 
