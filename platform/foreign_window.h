@@ -20,9 +20,10 @@ class ForeignWindow {
   virtual int Height() = 0;
   // StretchDraw: the whole picture into the client area's rectangle
   // (0, 0, width, height), opaque, by nearest pixel. Drawing into a window
-  // that has just gone away is silently lost. Backends may keep the scaled
-  // picture between calls; they make it again when the picture or the size
-  // differs from the last call's.
+  // that has just gone away is silently lost. The picture is the same at
+  // every call on one window (it is loaded once): backends prepare their copy
+  // of it at the first call, and again only when the size differs, so that a
+  // pass costs one copy.
   virtual void StretchDraw(const Image& picture, int width, int height) = 0;
   // Stands in for handling messages without spinning: returns when something
   // may have changed for the window (shown, hidden, exposed, destroyed) or

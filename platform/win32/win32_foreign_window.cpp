@@ -37,17 +37,19 @@ int Win32ForeignWindow::Height() {
 }
 
 void Win32ForeignWindow::StretchDraw(const Image& picture, int width, int height) {
-  if (dc_ == nullptr) dc_ = ::GetDC(window_);
-  if (!picture_ || picture_->width() != picture.width || picture_->height() != picture.height) {
-    picture_ = std::make_unique<DibSection>(picture.width, picture.height);
+  if (dc_ == nullptr) {
+    dc_ = ::GetDC(window_);
+    const int depth = ::GetDeviceCaps(dc_, BITSPIXEL) * ::GetDeviceCaps(dc_, PLANES);
+    if (depth <= 8) {
+      ::SetStretchBltMode(dc_, HALFTONE);
+      ::SetBrushOrgEx(dc_, 0, 0, nullptr);  // HALFTONE needs the brush origin reset
+    } else {
+      ::SetStretchBltMode(dc_, COLORONCOLOR);
+    }
   }
-  picture_->Fill(picture);
-  const int depth = ::GetDeviceCaps(dc_, BITSPIXEL) * ::GetDeviceCaps(dc_, PLANES);
-  if (depth <= 8) {
-    ::SetStretchBltMode(dc_, HALFTONE);
-    ::SetBrushOrgEx(dc_, 0, 0, nullptr);  // HALFTONE needs the brush origin reset
-  } else {
-    ::SetStretchBltMode(dc_, COLORONCOLOR);
+  if (!picture_) {
+    picture_ = std::make_unique<DibSection>(picture.width, picture.height);
+    picture_->Fill(picture);
   }
   ::StretchBlt(dc_, 0, 0, width, height, picture_->dc(), 0, 0, picture.width, picture.height,
                SRCCOPY);

@@ -57,8 +57,7 @@ class X11ForeignWindow final : public ForeignWindow {
 
   void StretchDraw(const Image& picture, int width, int height) override {
     if (gone_ || width <= 0 || height <= 0) return;
-    if (picture_ == None || width != width_ || height != height_ ||
-        picture.width != source_.width || picture.pixels != source_.pixels) {
+    if (picture_ == None || width != width_ || height != height_) {
       if (!Prepare(picture, width, height)) return;
     }
     XCopyArea(display(), picture_, window_, gc_, 0, 0, static_cast<unsigned>(width),
@@ -109,7 +108,6 @@ class X11ForeignWindow final : public ForeignWindow {
     XGCValues values{};
     values.graphics_exposures = False;  // no NoExpose event per copy
     gc_ = XCreateGC(display(), picture_, GCGraphicsExposures, &values);
-    source_ = picture;
     width_ = width;
     height_ = height;
     return true;
@@ -119,10 +117,9 @@ class X11ForeignWindow final : public ForeignWindow {
   std::shared_ptr<X11Connection> connection_;
   const ::Window window_;
   bool gone_ = false;
-  // The prepared picture and what it was made from.
+  // The prepared picture, scaled to width_ x height_.
   Pixmap picture_ = None;
   GC gc_ = nullptr;
-  Image source_;
   int width_ = 0;
   int height_ = 0;
 };
