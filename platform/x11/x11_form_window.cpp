@@ -7,7 +7,7 @@
 
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_form_controls.h"
-#include "platform/x11/x11_form_open.h"
+#include "platform/posix/open_address.h"
 #include "platform/x11/x11_icon.h"
 #include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "platform/handler_errors.h"
-#include "platform/x11/named_guard.h"
+#include "platform/posix/named_guard.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_error_box.h"
 #include "platform/x11/x11_foreign_window.h"

@@ -1,4 +1,4 @@
-#include "platform/x11/named_guard.h"
+#include "platform/posix/named_guard.h"
 
 #include <errno.h>
 #include <fcntl.h>

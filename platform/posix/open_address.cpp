@@ -1,4 +1,4 @@
-#include "platform/x11/x11_form_open.h"
+#include "platform/posix/open_address.h"
 
 #include <spawn.h>
 #include <sys/types.h>
