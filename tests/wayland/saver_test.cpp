@@ -194,9 +194,10 @@ class WaylandPointerTest : public WaylandSaverTest {
   std::unique_ptr<ChildProcess> saver_;
 };
 
-// The saver appearing under the pointer is the first move (the compositor
-// reports where the pointer entered it); nine more are ignored; the next
-// records where the pointer is; 3 pixels on both axes from there end it.
+// The saver appearing under the pointer is the first move (sway reports
+// where the pointer entered the new surface, as Windows sends a move to a
+// window shown under the pointer); nine more are ignored; the next records
+// where the pointer is; 3 pixels on both axes from there end it.
 TEST_F(WaylandPointerTest, TenMovesAreIgnoredThenARealMoveEndsIt) {
   for (int i = 1; i <= 9; ++i) Move(100 + 40 * i, 100 + 30 * i);
   MoveAndExpectRunning(600, 500);  // the reference
@@ -224,6 +225,10 @@ class WaylandButtonTest : public WaylandPointerTest,
                           public testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(WaylandButtonTest, APressEndsTheSaverWithStatusZero) {
+  // A move first, as a hand on the mouse makes: sway gives the pointer to
+  // the surface under it on a move, while a surface that appears under a
+  // still pointer may not get it at once.
+  Move(120, 120);
   ASSERT_TRUE(pointer_->Press(GetParam().code));
   EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0");
   EXPECT_EQ(saver_->Stderr(), "");
