@@ -2,9 +2,8 @@
 // surfaces on every output, keys through a virtual keyboard (wtype), the
 // pointer through the project's virtual pointer helper.
 
-#include <linux/input-event-codes.h>
-
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <memory>
 #include <string>
