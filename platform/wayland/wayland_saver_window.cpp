@@ -82,6 +82,9 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
     }
   }
   SyncOutputs();
+  if (layout_.empty()) {
+    throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
+  }
   Present();
   activation_pending_ = true;
   deadline_ = Clock::now() + interval_;
