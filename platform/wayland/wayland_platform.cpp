@@ -103,10 +103,11 @@ std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& even
   return window;
 }
 
+// Also for a saver window that failed while it was being made (not yet
+// registered): the screen must not keep its outputs.
 void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
-  if (saver_ != window) return;
-  saver_ = nullptr;
-  screen_dc_->DrawInto({});
+  if (saver_ == window) saver_ = nullptr;
+  if (saver_ == nullptr) screen_dc_->DrawInto({});
 }
 
 void WaylandPlatform::AddLoopClient(WlLoopClient* client) {

@@ -68,29 +68,38 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
   if (connection_.layer_shell() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
   }
-  for (const auto& output : connection_.outputs()) AddSurface(output);
-  if (surfaces_.empty()) AddSurface(nullptr);
   platform_.AddLoopClient(this);
-  auto all_answered = [this] {
-    return std::all_of(surfaces_.begin(), surfaces_.end(),
-                       [](const auto& s) { return s->configure_pending || s->closed; });
-  };
-  for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
-    if (!connection_.Roundtrip()) {
-      throw std::runtime_error("lost the connection to the Wayland compositor: " +
-                               connection_.ErrorText());
+  try {
+    for (const auto& output : connection_.outputs()) AddSurface(output);
+    if (surfaces_.empty()) AddSurface(nullptr);
+    auto all_answered = [this] {
+      return std::all_of(surfaces_.begin(), surfaces_.end(),
+                         [](const auto& s) { return s->configure_pending || s->closed; });
+    };
+    for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
+      if (!connection_.Roundtrip()) {
+        throw std::runtime_error("lost the connection to the Wayland compositor: " +
+                                 connection_.ErrorText());
+      }
     }
+    SyncOutputs();
+    if (layout_.empty()) {
+      throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
+    }
+    Present();
+  } catch (...) {
+    TearDown();
+    throw;
   }
-  SyncOutputs();
-  if (layout_.empty()) {
-    throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
-  }
-  Present();
   activation_pending_ = true;
   deadline_ = Clock::now() + interval_;
 }
 
 WaylandSaverWindow::~WaylandSaverWindow() {
+  TearDown();
+}
+
+void WaylandSaverWindow::TearDown() {
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
   for (auto& s : surfaces_) {

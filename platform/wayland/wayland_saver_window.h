@@ -61,6 +61,8 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   struct Listeners;
   friend struct Listeners;
 
+  // Takes every surface off the screen and out of the platform.
+  void TearDown();
   void AddSurface(std::shared_ptr<WlOutput> output);
   void SyncOutputs();
   void Relayout();
