@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxft-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
   xvfb xauth x11-utils
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64)
