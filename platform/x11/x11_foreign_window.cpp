@@ -29,7 +29,15 @@ class X11ForeignWindow final : public ForeignWindow {
     if (platform_.LastXError() != Success) gone_ = true;
     // A window this painter cannot draw into counts as none at all.
     XWindowAttributes attributes;
-    if (Query(attributes) && !CanPaint(attributes)) gone_ = true;
+    if (!Query(attributes)) return;
+    if (!CanPaint(attributes)) {
+      gone_ = true;
+      return;
+    }
+    // A window never changes screens.
+    root_ = attributes.root;
+    screen_width_ = WidthOfScreen(attributes.screen);
+    screen_height_ = HeightOfScreen(attributes.screen);
   }
 
   ~X11ForeignWindow() override {
@@ -121,22 +129,17 @@ class X11ForeignWindow final : public ForeignWindow {
   // now, in the window's coordinates; nothing when none does. No picture is
   // ever prepared larger than this, however large the host makes its window.
   std::optional<PixelRect> OnScreen(int width, int height) {
-    XWindowAttributes attributes;
-    if (!Query(attributes)) return std::nullopt;
     int x = 0;
     int y = 0;
     ::Window child = None;
-    platform_.ClearXError();
-    const Bool same_screen =
-        XTranslateCoordinates(display(), window_, attributes.root, 0, 0, &x, &y, &child);
-    if (platform_.LastXError() != Success) gone_ = true;
-    if (gone_ || !same_screen) return std::nullopt;
+    // False also when the window has gone; the next visibility test tells.
+    if (!XTranslateCoordinates(display(), window_, root_, 0, 0, &x, &y, &child)) {
+      return std::nullopt;
+    }
     const long left = std::max(0L, -static_cast<long>(x));
     const long top = std::max(0L, -static_cast<long>(y));
-    const long right =
-        std::min<long>(width, static_cast<long>(WidthOfScreen(attributes.screen)) - x);
-    const long bottom =
-        std::min<long>(height, static_cast<long>(HeightOfScreen(attributes.screen)) - y);
+    const long right = std::min<long>(width, static_cast<long>(screen_width_) - x);
+    const long bottom = std::min<long>(height, static_cast<long>(screen_height_) - y);
     if (right <= left || bottom <= top) return std::nullopt;
     return PixelRect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                      static_cast<int>(bottom - top)};
@@ -178,6 +181,9 @@ class X11ForeignWindow final : public ForeignWindow {
   // The prepared part `prepared_` of the picture scaled to width_ x height_.
   Pixmap picture_ = None;
   PixelRect prepared_;
+  ::Window root_ = None;  // of the window's screen, with that screen's size
+  int screen_width_ = 0;
+  int screen_height_ = 0;
   GC gc_ = nullptr;
   int width_ = 0;
   int height_ = 0;
