@@ -24,6 +24,11 @@ bool IsManaged(Display* display, Window window) {
 bool IsWindowLost(Display* display, Window window, const XEvent& event) {
   if (event.type == DestroyNotify) return event.xdestroywindow.window == window;
   if (event.type == UnmapNotify && event.xunmap.window == window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return true;  // destroyed since
+    // Reparenting a mapped window (a window manager starting) unmaps and
+    // maps it again in one request: by now it shows again.
+    if (attributes.map_state != IsUnmapped) return false;
     return !IsManaged(display, window);
   }
   return false;

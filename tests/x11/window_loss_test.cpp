@@ -6,6 +6,8 @@
 #include <X11/keysym.h>
 
 #include "tests/x11/saver_fixture.h"
+// After GoogleTest (through the fixture), whose headers X.h's macros break.
+#include <X11/Xutil.h>
 
 namespace zelvar::xtest {
 namespace {
@@ -67,6 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
                     Loss{"ErrorBoxDestroyed", {"/p", "abc"}, "Application Error", true, "exit 1"},
                     Loss{"ErrorBoxUnmapped", {"/p", "abc"}, "Application Error", false, "exit 1"}),
     [](const testing::TestParamInfo<Loss>& param_info) { return param_info.param.name; });
+
+// A window manager unmaps the windows it manages to iconify them or to show
+// another desktop, and marks them with WM_STATE: that is no loss.
+TEST(ManagedWindowTest, AnAboutWindowUnmappedByItsManagerStays) {
+  SaverSession session;
+  auto program = session.Start({"/c"});
+  XClient& client = session.client();
+  Display* d = client.display();
+  std::optional<Window> window;
+  ASSERT_TRUE(WaitUntil([&] {
+    window = client.FindWindowByName(kSaverTitle);
+    return window && client.IsWindowViewable(*window);
+  })) << program->Stderr();
+
+  const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  const long iconic[2] = {IconicState, static_cast<long>(None)};
+  XChangeProperty(d, *window, wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(iconic), 2);
+  XUnmapWindow(d, *window);
+  XSync(d, False);
+  EXPECT_FALSE(program->WaitFor(std::chrono::milliseconds(500))) << "ended when iconified";
+  XMapWindow(d, *window);  // restored
+  XSync(d, False);
+  EXPECT_TRUE(WaitUntil([&] { return client.IsWindowViewable(*window); }));
+  client.SendDeleteWindow(*window);
+  EXPECT_EQ(program->WaitOrKill(kPatience).Describe(), "exit 0");
+}
 
 }  // namespace
 }  // namespace zelvar::xtest
