@@ -10,15 +10,10 @@
 
 namespace zelvar::platform {
 
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const PixelRect&) const = default;
-};
+// Rectangles are platform::PixelRect (platform/image.h).
+inline bool IsEmpty(const PixelRect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
 
 // The overlap of two rectangles; empty when they do not meet.
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);

@@ -83,7 +83,7 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
       }
     }
     SyncOutputs();
-    if (layout_.empty()) {
+    if (IsEmpty(layout_)) {
       throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
     }
     Present();
@@ -258,19 +258,18 @@ void WaylandSaverWindow::PresentOne(Surface& s) {
   ShmBuffer& buffer = s.buffers->at(slot);
   const Image& image = s.pixels->image();
   for (const PixelRect& r : s.lag->Present(slot, s.frame)) {
-    for (int row = r.y; row < r.y + r.height; ++row) {
-      const Rgb* from =
-          &image
-               .pixels[static_cast<std::size_t>(row) * image.width + static_cast<std::size_t>(r.x)];
-      std::copy(from, from + r.width, buffer.row(row) + r.x);
+    for (int row = r.top; row < r.top + r.height; ++row) {
+      const Rgb* from = &image.pixels[static_cast<std::size_t>(row) * image.width +
+                                      static_cast<std::size_t>(r.left)];
+      std::copy(from, from + r.width, buffer.row(row) + r.left);
     }
   }
   buffer.Attach(s.surface);
   for (const PixelRect& r : s.frame) {
     if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-      wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
+      wl_surface_damage_buffer(s.surface, r.left, r.top, r.width, r.height);
     } else {
-      wl_surface_damage(s.surface, r.x, r.y, r.width, r.height);
+      wl_surface_damage(s.surface, r.left, r.top, r.width, r.height);
     }
   }
   wl_surface_commit(s.surface);
