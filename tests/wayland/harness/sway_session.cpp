@@ -199,6 +199,17 @@ int CountLitPixels(const platform::Image& image) {
   return lit;
 }
 
+int CountRainPixels(const platform::Image& image) {
+  int rain = 0;
+  for (const platform::Rgb pixel : image.pixels) {
+    rain +=
+        platform::GreenOf(pixel) != 0 && platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0
+            ? 1
+            : 0;
+  }
+  return rain;
+}
+
 int CountOffGreenPixels(const platform::Image& image) {
   int off = 0;
   for (const platform::Rgb pixel : image.pixels) {
