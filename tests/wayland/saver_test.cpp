@@ -216,6 +216,19 @@ TEST_F(WaylandPointerTest, AMoveAlongOneAxisNeverEndsIt) {
   EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0");
 }
 
+// sway draws its pointer (grey and white) unless the surface under it sets
+// none; over the saver only green and black show.
+TEST_F(WaylandPointerTest, ThePointerIsHiddenOverTheSaver) {
+  Move(640, 360);  // one of the ignored moves
+  const std::string output = sway_.Outputs().front();
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto shot = sway_.Screenshot(output, true);
+    return shot && CountRainPixels(*shot) > 0 && CountOffGreenPixels(*shot) == 0;
+  }));
+  ASSERT_TRUE(sway_.Type({"q"}));
+  EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
 struct ButtonCase {
   const char* name;
   int code;
