@@ -30,9 +30,13 @@ class Platform {
 
   // --- Screen and pictures -------------------------------------------------
   // The drawing surface of the whole screen at screen coordinates (GetDC(0)).
+  // While the saver window exists, drawing goes through that window, which
+  // covers the screen from its origin: nothing outside it, and nothing of
+  // another window above it, is ever painted on.
   virtual DeviceContext* GetScreenDC() = 0;
   virtual void ReleaseScreenDC(DeviceContext* dc) = 0;
-  // The screen's size in pixels now; on X11 the whole X screen (all monitors).
+  // The screen's size in pixels now, every monitor included: on X11 the
+  // whole X screen, on Windows the virtual screen, in physical pixels.
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
   // A picture holding `image`'s pixels, ready for block copies.
