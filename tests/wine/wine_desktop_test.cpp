@@ -1,10 +1,8 @@
-// The saver among other Windows programs: the part of the screen it covers,
-// windows that come to the front while it runs, the system's own request to
-// start a screen saver.
+// The saver among other Windows programs: windows that come to the front
+// while it runs, and the system's own request to start a screen saver. (The
+// part of the desktop it covers: wine_two_monitors_test.cpp.)
 
 #include <X11/keysym.h>
-
-#include <sstream>
 
 #include "tests/wine/wine_fixture.h"
 #include "tests/x11/harness/wait.h"
@@ -22,33 +20,6 @@ constexpr int kFrontTop = 150;
 constexpr int kFrontWidth = 320;
 constexpr int kFrontHeight = 240;
 constexpr platform::Rgb kFrontBlue = platform::MakeRgb(0, 0, 255);
-
-// "L T R B" of the virtual screen as window_probe reports it.
-std::string VirtualRect(const std::string& virtual_screen) {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  std::istringstream(virtual_screen) >> x >> y >> width >> height;
-  return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + width) + " " +
-         std::to_string(y + height);
-}
-
-TEST_F(WineDesktopTest, SaverWindowCoversTheVirtualScreen) {
-  auto saver = StartZelvar({"/s"});
-  ASSERT_GE(CountGreen(WaitForRain(*saver)), kRainGreenPixels) << Describe(*saver);
-
-  auto screen_probe = StartProbe({"screen"});
-  const auto screen = ProbeReport(*screen_probe);
-  auto find = StartProbe({"find", kSaverClass});
-  const auto found = ProbeReport(*find);
-  ASSERT_TRUE(screen.contains("virtual")) << Describe(*screen_probe);
-  ASSERT_TRUE(found.contains("rect")) << Describe(*find);
-  EXPECT_EQ(found.at("rect"), VirtualRect(screen.at("virtual")));
-
-  x().TapKey(XK_a);
-  EXPECT_EQ(Ended(*saver), "exit 0") << Describe(*saver);
-}
 
 TEST_F(WineDesktopTest, AWindowInFrontIsNotPaintedOverAndTakingTheForegroundEndsTheSaver) {
   auto saver = StartZelvar({"/s"});
