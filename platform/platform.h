@@ -62,6 +62,16 @@ class Platform {
   virtual std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
                                                          const std::string& caption,
                                                          int timer_interval_ms) = 0;
+  // Whether savers can run inside a screen-saver host's window here (X11).
+  // Where they cannot, the host options mean nothing and the saver runs full
+  // screen.
+  virtual bool HostsSavers() { return false; }
+  // Starts the saver in `host` instead of a window of its own (see
+  // HostedSaverWindow). Throws HostWindowError naming host.source when the
+  // id names no window; nothing is drawn then.
+  virtual std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
+                                                                     const HostWindow& host,
+                                                                     int timer_interval_ms);
   // Runs the message loop until Terminate() is taken. An exception escaping a
   // handler is reported with ShowError(ApplicationTitle(), what) and the loop
   // goes on.
@@ -72,6 +82,10 @@ class Platform {
   // A modal box with the caption and text, also written to standard error;
   // standard error alone where no display can show a box.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+
+  // One line on standard error and nowhere else: for what a screen-saver host
+  // reads from its saver while it owns the screen.
+  virtual void WriteError(const std::string& text);
 
   // --- Preview ---------------------------------------------------------------
   // The window named by a 32-bit handle from the command line. Never null,
