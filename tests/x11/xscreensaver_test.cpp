@@ -202,5 +202,61 @@ TEST_F(XscreensaverTest, RainsOnBothMonitorsAndEndsWithTheDaemonsDeactivation) {
   EXPECT_TRUE(daemon_->Running()) << daemon_->Stderr();
 }
 
+// Pixels of the rain's pure greens (the dialog's own colours have red and blue).
+int RainPixels(const platform::Image& image) {
+  int count = 0;
+  for (const platform::Rgb pixel : image.pixels) {
+    count +=
+        platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0 && platform::GreenOf(pixel) != 0
+            ? 1
+            : 0;
+  }
+  return count;
+}
+
+// xscreensaver-settings runs the selected mode in its preview pane, with the
+// pane's id after --window-id; it must rain there and nowhere else.
+TEST_F(XscreensaverTest, RainsOnlyInThePreviewPaneOfTheSettingsDialog) {
+  Install();
+  StartDaemon();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> argv{"xscreensaver-settings"};
+  std::unique_ptr<ChildProcess> settings;
+  if (geteuid() == 0) {
+    argv.insert(argv.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    settings = std::make_unique<ChildProcess>(FindOnPath("setpriv", env_), argv, env_);
+  } else {
+    settings =
+        std::make_unique<ChildProcess>(FindOnPath(argv[0], env_), std::vector<std::string>{}, env_);
+  }
+  std::optional<Window> pane;
+  ASSERT_TRUE(WaitUntil([&] {
+    pane = session_.client().FindWindowByName("XScreenSaver Settings Preview");
+    return pane && session_.client().IsWindowViewable(*pane);
+  })) << settings->Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(program_).size() == 1; })) << settings->Stderr();
+
+  const WindowGeometry g = session_.client().Geometry(*pane);
+  XClient& client = session_.client();
+  EXPECT_TRUE(WaitUntil([&] {
+    return RainPixels(client.GrabArea(g.x, g.y, g.width, g.height)) > 0;
+  })) << settings->Stderr();
+  ASSERT_TRUE(session_.WaitForTwoTicks());
+  const int screen_width = client.width();
+  const int screen_height = client.height();
+  const int outside =
+      RainPixels(client.GrabArea(0, 0, screen_width, g.y)) +
+      RainPixels(client.GrabArea(0, g.y + g.height, screen_width, screen_height - g.y - g.height)) +
+      RainPixels(client.GrabArea(0, g.y, g.x, g.height)) +
+      RainPixels(client.GrabArea(g.x + g.width, g.y, screen_width - g.x - g.width, g.height));
+  EXPECT_EQ(outside, 0) << "rain outside the " << g.width << "x" << g.height << " pane";
+
+  // Closing the dialog ends the preview's saver.
+  settings->Signal(SIGTERM);
+  settings->WaitOrKill(kPatience);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program_).empty(); }))
+      << "the preview's saver outlived the dialog";
+}
+
 }  // namespace
 }  // namespace zelvar::xtest
