@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxft-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
-  xvfb xauth x11-utils x11-xserver-utils xscreensaver util-linux
+  xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   clang libfuzzer-14-dev libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--windows" ]]; then
