@@ -43,6 +43,9 @@ X11HostedWindow::~X11HostedWindow() {
   // The selection is this client's own; it goes with the connection anyway,
   // but the root window outlives the saver.
   if (!gone_) XSelectInput(d, window_, NoEventMask);
+  // The desktop gets its own background back; a host's window is the host's
+  // to repaint or destroy.
+  if (root_) XClearArea(d, window_, 0, 0, 0, 0, False);
   XFlush(d);
 }
 

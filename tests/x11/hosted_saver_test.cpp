@@ -313,6 +313,13 @@ TEST_F(HostedSaverTest, RootAloneDrawsBehindTheWindows) {
   second->Signal(SIGINT);
   ExpectQuietEnd(*saver);
   ExpectQuietEnd(*second);
+  // The desktop's own background is back: no glyph is left on it.
+  int rain_left = 0;
+  for (const platform::Rgb pixel : session_.client().GrabScreen().pixels) {
+    rain_left += platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0 &&
+                 platform::GreenOf(pixel) != 0;
+  }
+  EXPECT_EQ(rain_left, 0);
 }
 
 TEST_F(HostedSaverTest, BadOrUnknownIdsEndAtOnceWithOneLine) {
