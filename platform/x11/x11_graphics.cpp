@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/x11/x11_colour_map.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_picture.h"
 
@@ -17,13 +18,18 @@ X11DrawableDC::X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable
   Display* display = connection_->display();
   visual_ = DefaultVisual(display, connection_->screen());
   depth_ = DefaultDepth(display, connection_->screen());
+  colormap_ = DefaultColormap(display, connection_->screen());
   // Copies onto the root land over its children as GetDC(0)'s do.
   MakeGC(true);
 }
 
 X11DrawableDC::X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target,
-                             Visual* visual, int depth)
-    : connection_(std::move(connection)), target_(target), visual_(visual), depth_(depth) {
+                             Visual* visual, int depth, Colormap colormap)
+    : connection_(std::move(connection)),
+      target_(target),
+      visual_(visual),
+      depth_(depth),
+      colormap_(colormap) {
   MakeGC(false);
 }
 
@@ -44,7 +50,7 @@ X11DrawableDC::~X11DrawableDC() {
   if (gc_ != nullptr) XFreeGC(connection_->display(), gc_);
 }
 
-Drawable X11DrawableDC::SourceFor(Visual*, int) {
+Drawable X11DrawableDC::SourceFor(Visual*, int, Colormap) {
   return target_;
 }
 
@@ -53,7 +59,7 @@ void X11DrawableDC::CopyFrom(int x, int y, int width, int height, DeviceContext&
   auto* from = dynamic_cast<X11DrawableDC*>(&source);
   if (gc_ == nullptr || from == nullptr || target_ == None) return;
   if (width <= 0 || height <= 0) return;
-  const Drawable source_drawable = from->SourceFor(visual_, depth_);
+  const Drawable source_drawable = from->SourceFor(visual_, depth_, colormap_);
   if (source_drawable == None) return;
   XCopyArea(connection_->display(), source_drawable, target_, gc_, src_x, src_y,
             static_cast<unsigned>(width), static_cast<unsigned>(height), x, y);
@@ -62,7 +68,7 @@ void X11DrawableDC::CopyFrom(int x, int y, int width, int height, DeviceContext&
 void X11DrawableDC::FillBlack(int x, int y, int width, int height) {
   if (gc_ == nullptr || target_ == None || width <= 0 || height <= 0) return;
   Display* display = connection_->display();
-  XSetForeground(display, gc_, TrueColorPixel(*visual_, 0));
+  XSetForeground(display, gc_, X11ColourMap(display, visual_, colormap_).PixelOf(0));
   XFillRectangle(display, target_, gc_, x, y, static_cast<unsigned>(width),
                  static_cast<unsigned>(height));
 }
@@ -83,19 +89,22 @@ class X11Bitmap::PictureDC final : public X11DrawableDC {
   PictureDC& operator=(const PictureDC&) = delete;
 
  protected:
-  Drawable SourceFor(Visual* visual, int depth) override {
+  Drawable SourceFor(Visual* visual, int depth, Colormap colormap) override {
     Display* display = connection_->display();
     const int screen = connection_->screen();
-    if (visual == DefaultVisual(display, screen) && depth == DefaultDepth(display, screen)) {
+    if (visual == DefaultVisual(display, screen) && depth == DefaultDepth(display, screen) &&
+        colormap == DefaultColormap(display, screen)) {
       return target();
     }
     for (const Upload& upload : uploads_) {
-      if (upload.visual == visual && upload.depth == depth) return upload.pixmap;
+      if (upload.visual == visual && upload.depth == depth && upload.colormap == colormap) {
+        return upload.pixmap;
+      }
     }
     if (image_.width <= 0 || image_.height <= 0) return None;
     const Pixmap pixmap =
-        UploadPicture(display, RootWindow(display, screen), visual, depth, image_);
-    uploads_.push_back({visual, depth, pixmap});
+        UploadPictureFor(display, RootWindow(display, screen), visual, depth, colormap, image_);
+    uploads_.push_back({visual, depth, colormap, pixmap});
     return pixmap;
   }
 
@@ -103,6 +112,7 @@ class X11Bitmap::PictureDC final : public X11DrawableDC {
   struct Upload {
     Visual* visual;
     int depth;
+    Colormap colormap;
     Pixmap pixmap;
   };
   std::shared_ptr<X11Connection> connection_;
@@ -126,12 +136,9 @@ X11Bitmap::X11Bitmap(std::shared_ptr<X11Connection> connection, const Image& ima
   const int screen = connection_->screen();
   Pixmap pixmap = None;
   if (width_ > 0 && height_ > 0) {
-    Visual* visual = DefaultVisual(display, screen);
-    if (visual->c_class != TrueColor) {
-      throw std::runtime_error("the X screen's default visual is not TrueColor");
-    }
-    pixmap = UploadPicture(display, RootWindow(display, screen), visual,
-                           DefaultDepth(display, screen), image);
+    pixmap =
+        UploadPictureFor(display, RootWindow(display, screen), DefaultVisual(display, screen),
+                         DefaultDepth(display, screen), DefaultColormap(display, screen), image);
   }
   dc_ = std::make_unique<PictureDC>(connection_, image, pixmap);
 }

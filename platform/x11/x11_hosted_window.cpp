@@ -16,10 +16,8 @@ X11HostedWindow::X11HostedWindow(X11Platform& platform, FormEvents& events, cons
   if (status == 0 || platform_.LastXError() != Success) {
     throw HostWindowError(host.source + " names no window");
   }
-  if (attributes.c_class != InputOutput || attributes.visual == nullptr ||
-      (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)) {
-    throw HostWindowError(host.source + " names a window this saver cannot draw in (" +
-                          "an input-only window, or one without a TrueColor visual)");
+  if (attributes.c_class != InputOutput) {
+    throw HostWindowError(host.source + " names an input-only window, which cannot be drawn in");
   }
   // The host may destroy the window between the two requests; then it is
   // gone as far as this saver is concerned.
@@ -28,8 +26,11 @@ X11HostedWindow::X11HostedWindow(X11Platform& platform, FormEvents& events, cons
   platform_.AddWindowHandler(window_, this);
   width_ = attributes.width;
   height_ = attributes.height;
+  // A window without a colour map of its own (None) shows in the screen's.
+  const Colormap colormap =
+      attributes.colormap != None ? attributes.colormap : DefaultColormap(d, platform_.screen());
   surface_ = std::make_unique<X11DrawableDC>(platform_.connection(), window_, attributes.visual,
-                                             attributes.depth);
+                                             attributes.depth, colormap);
   surface_->FillBlack(0, 0, width_, height_);
   XFlush(d);
   deadline_ = Clock::now() + interval_;

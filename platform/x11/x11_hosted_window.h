@@ -4,8 +4,8 @@
 // root window. The host owns input, the pointer and the screen: this client
 // only selects structure events on the window (allowed to any client beside
 // the owner's own selection), to hear of a new size and of the window's end,
-// and draws with copies clipped to the window, in the window's own visual and
-// depth.
+// and draws with copies clipped to the window, in the window's own visual,
+// depth and colour map.
 
 #include <X11/Xlib.h>
 
@@ -25,8 +25,8 @@ class X11HostedWindow final : public HostedSaverWindow,
                               public X11LoopSaver {
  public:
   // Clears the window to black; the timer runs from here. Throws
-  // HostWindowError when the id names no window (0 included), or a window
-  // whose visual is not TrueColor.
+  // HostWindowError when the id names no window (0 included) or an
+  // input-only one.
   X11HostedWindow(X11Platform& platform, FormEvents& events, const HostWindow& host,
                   int timer_interval_ms);
   ~X11HostedWindow() override;

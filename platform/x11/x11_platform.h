@@ -9,7 +9,8 @@
 // alone and everything that needs the server throws std::runtime_error.
 //
 // Lacks: multi-screen (only the default screen of the display), visuals other
-// than TrueColor, input methods (keys are read by keysym, not composed text),
+// than TrueColor for the About window, the error box and the preview (the rain
+// itself draws in any visual), input methods (keys are read by keysym, not composed text),
 // and repainting the rain after an Expose (the next ticks draw over it).
 //
 // Other X11 parts (the About window, the preview) plug into the message loop

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <functional>
+#include <map>
 
 #include "tests/x11/saver_fixture.h"
 // After GoogleTest (through the fixture): X.h's macros break its headers.
@@ -287,6 +288,60 @@ TEST_F(HostedSaverTest, DrawsInTheWindowsOwnVisualAndDepth) {
   XFreeColormap(display(), attributes.colormap);
   XSync(display(), False);
   ExpectQuietEnd(saver);
+}
+
+// An 8-bit server whose windows show through a colour map (PseudoColor), as
+// old or odd displays have: the rain's colours are allocated there.
+TEST(HostedSaverColourMapTest, DrawsThroughTheWindowsColourMap) {
+  XvfbServer server(640, 480, 8);
+  TempDir runtime;
+  XClient client(server.display_name());
+  Display* display = client.display();
+  if (DefaultVisual(display, DefaultScreen(display))->c_class != PseudoColor) {
+    GTEST_SKIP() << "the 8-bit server's default visual is not PseudoColor";
+  }
+  const Window pane = XCreateSimpleWindow(display, client.root(), 30, 30, 320, 240, 0, 0,
+                                          WhitePixel(display, DefaultScreen(display)));
+  XMapWindow(display, pane);
+  XSync(display, False);
+  Environment env = ProgramEnvironment(server.display_name(), runtime.path());
+  env.Set("XSCREENSAVER_WINDOW", std::to_string(pane));
+  ChildProcess saver(ZELVAR_EXE, {"--root"}, env);
+
+  // The pane's pixels as colours, through the screen's colour map.
+  auto pane_colours = [&] {
+    XImage* image = XGetImage(display, pane, 0, 0, 320, 240, AllPlanes, ZPixmap);
+    std::map<unsigned long, platform::Rgb> colours;
+    std::vector<platform::Rgb> out;
+    if (image == nullptr) return out;
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        if (!colours.contains(pixel)) {
+          XColor cell{};
+          cell.pixel = pixel;
+          XQueryColor(display, DefaultColormap(display, DefaultScreen(display)), &cell);
+          colours[pixel] = platform::MakeRgb(cell.red >> 8, cell.green >> 8, cell.blue >> 8);
+        }
+        out.push_back(colours[pixel]);
+      }
+    }
+    XDestroyImage(image);
+    return out;
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<platform::Rgb> colours = pane_colours();
+    bool green = false, other = false;
+    for (const platform::Rgb c : colours) {
+      green = green ||
+              (platform::GreenOf(c) != 0 && platform::RedOf(c) == 0 && platform::BlueOf(c) == 0);
+      other = other || platform::RedOf(c) != 0 || platform::BlueOf(c) != 0;
+    }
+    return green && !other;
+  })) << saver.Stderr();
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver.Stderr(), "");
 }
 
 // Alone, --root draws on the desktop behind every window, like a moving
