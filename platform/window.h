@@ -79,7 +79,8 @@ class HostedSaverWindow : public SaverWindow {
  public:
   // The window's surface, at the window's own coordinates.
   virtual DeviceContext* Surface() = 0;
-  // The window's size in pixels, as of the last Activate().
+  // The window's size in pixels as last reported; the form is activated
+  // again after it changes.
   virtual int Width() = 0;
   virtual int Height() = 0;
 };
