@@ -333,6 +333,22 @@ TEST(HostedSaverTest, ANewSizeRebuildsTheSceneForIt) {
   EXPECT_GT(saver.LitPixels(), 0);
 }
 
+// A host may hand over a window smaller than one cell, even a single pixel:
+// every column starts in its one cell, and the copies are clipped to it.
+TEST(HostedSaverTest, AWindowSmallerThanACellStillRuns) {
+  for (const auto& [width, height] : {std::pair{19, 7}, std::pair{1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << width << "x" << height);
+    HostedSaver saver(width, height);
+    saver.form->FormActivate();
+    for (int i = 0; i < kNarrowColumns; ++i) {
+      EXPECT_EQ(saver.unit.Columns[static_cast<std::size_t>(i)]->X, 0);
+      EXPECT_EQ(saver.unit.Columns[static_cast<std::size_t>(i)]->Y, 0);
+    }
+    for (int i = 0; i < 60; ++i) saver.form->ZelvarTimerTimer();
+    EXPECT_EQ(saver.window().surface().image().width, width);
+  }
+}
+
 TEST(HostedSaverTest, TheWindowGoingAwayClosesOnce) {
   HostedSaver saver(320, 240);
   saver.form->FormActivate();
