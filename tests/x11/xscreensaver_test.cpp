@@ -87,6 +87,8 @@ class XscreensaverTest : public testing::Test {
         .Set("HOME", home_)
         .Set("PATH", "/usr/bin:/bin")
         .Unset("XSCREENSAVER_WINDOW")
+        .Unset("XAUTHORITY")
+        .Unset("DBUS_SESSION_BUS_ADDRESS")
         .Unset("XDG_RUNTIME_DIR");
   }
 
