@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_pixel_format.h"
 
 namespace zelvar::platform {
@@ -15,18 +16,22 @@ unsigned short Wide(int channel8) {
   return static_cast<unsigned short>(channel8 * 257);
 }
 
+bool HasMasks(const Visual& visual) {
+  return visual.c_class == TrueColor || visual.c_class == DirectColor;
+}
+
 }  // namespace
 
-X11ColourMap::X11ColourMap(Display* display, Visual* visual, Colormap colormap)
-    : display_(display),
-      visual_(visual),
-      colormap_(colormap),
-      masks_(visual->c_class == TrueColor || visual->c_class == DirectColor) {}
+X11ColourMap::X11ColourMap(Display* display, Visual* visual, int depth, Colormap colormap)
+    : display_(display), visual_(visual), colormap_(colormap), masks_(HasMasks(*visual)) {
+  if (masks_) opaque_ = OpaqueBits(depth, visual->red_mask, visual->green_mask, visual->blue_mask);
+}
 
 unsigned long X11ColourMap::PixelOf(Rgb colour) {
   if (masks_) {
     return X11PixelFormat(visual_->red_mask, visual_->green_mask, visual_->blue_mask)
-        .PixelOf(colour);
+               .PixelOf(colour) |
+           opaque_;
   }
   const auto known = cells_.find(colour);
   if (known != cells_.end()) return known->second;
@@ -64,12 +69,15 @@ unsigned long X11ColourMap::Nearest(Rgb colour) {
 
 Pixmap UploadPictureFor(Display* display, Drawable drawable, Visual* visual, int depth,
                         Colormap colormap, const Image& picture) {
+  if (HasMasks(*visual)) return UploadPicture(display, drawable, visual, depth, picture);
+  if (picture.width <= 0 || picture.height <= 0 || depth <= 0 || depth > 32) return None;
   const auto width = static_cast<unsigned>(picture.width);
   const auto height = static_cast<unsigned>(picture.height);
   std::vector<std::uint32_t> buffer(static_cast<std::size_t>(width) * height);
   XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                reinterpret_cast<char*>(buffer.data()), width, height, 32, 0);
-  X11ColourMap colours(display, visual, colormap);
+  if (image == nullptr) return None;
+  X11ColourMap colours(display, visual, depth, colormap);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       XPutPixel(image, x, y, colours.PixelOf(picture.At(x, y)));

@@ -68,7 +68,7 @@ void X11DrawableDC::CopyFrom(int x, int y, int width, int height, DeviceContext&
 void X11DrawableDC::FillBlack(int x, int y, int width, int height) {
   if (gc_ == nullptr || target_ == None || width <= 0 || height <= 0) return;
   Display* display = connection_->display();
-  XSetForeground(display, gc_, X11ColourMap(display, visual_, colormap_).PixelOf(0));
+  XSetForeground(display, gc_, X11ColourMap(display, visual_, depth_, colormap_).PixelOf(0));
   XFillRectangle(display, target_, gc_, x, y, static_cast<unsigned>(width),
                  static_cast<unsigned>(height));
 }

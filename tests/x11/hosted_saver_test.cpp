@@ -284,6 +284,16 @@ TEST_F(HostedSaverTest, DrawsInTheWindowsOwnVisualAndDepth) {
     const platform::Image image = session_.client().GrabArea(50, 50, 320, 240);
     return AnyGreen(image) && OnlyBlackAndGreen(image);
   })) << saver.Stderr();
+  // Opaque everywhere: under a compositing manager a clear alpha byte would
+  // show the rain as see-through.
+  XImage* raw = XGetImage(display(), pane, 0, 0, 320, 240, AllPlanes, ZPixmap);
+  ASSERT_NE(raw, nullptr);
+  int see_through = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) see_through += (XGetPixel(raw, x, y) >> 24) != 0xFF;
+  }
+  XDestroyImage(raw);
+  EXPECT_EQ(see_through, 0);
   XDestroyWindow(display(), pane);
   XFreeColormap(display(), attributes.colormap);
   XSync(display(), False);
