@@ -46,6 +46,8 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   // layout changed).
   bool TakeActivation();
   void Activate() { events_.Activate(); }
+  // The system's close command (a termination signal).
+  void CloseRequest() { events_.CloseRequest(); }
   std::optional<Clock::time_point> deadline() const { return deadline_; }
   void FireTimer();
   // Hands every surface's changes to the compositor, one commit each.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
 
 #include <memory>
 #include <string>
@@ -113,6 +114,18 @@ TEST_F(WaylandSaverTest, TheCompositorGoingAwayEndsItWithStatusOne) {
   sway_.Stop();
   EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 1");
   EXPECT_NE(saver->Stderr().find("Wayland compositor"), std::string::npos) << saver->Stderr();
+}
+
+// A host stopping the saver (SIGTERM), Ctrl+C in its terminal (SIGINT) or a
+// closed terminal (SIGHUP): a close, as from the system, with status 0.
+TEST_F(WaylandSaverTest, TerminationSignalsCloseItWithStatusZero) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    auto saver = StartRain();
+    saver->Signal(signal);
+    EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+    EXPECT_EQ(saver->Stderr(), "");
+  }
 }
 
 // wtype's arguments for one key, with modifiers held around it.
