@@ -13,15 +13,15 @@
 #include "rain/zelvar_form_unit.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::unique_ptr<zelvar::platform::Platform> platform;
   try {
-    platform = zelvar::platform::CreatePlatform();
+    platform = zelvar::platform::CreatePlatform(args);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Application Error: %s\n", error.what());
     return 1;
   }
   static zelvar::ZelvarFormUnit unit;
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const char* host_window = std::getenv("XSCREENSAVER_WINDOW");
   return zelvar::RunZelvar(
       *platform, unit, argc > 0 ? argv[0] : "zelvar", args,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/image.h"
@@ -99,7 +100,9 @@ class Platform {
   virtual std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) = 0;
 };
 
-// Defined by what CMake links into the program. Never null.
-std::unique_ptr<Platform> CreatePlatform();
+// Defined by what CMake links into the program. Never null. `args` are the
+// command-line arguments after the program's path: on Linux a saver that an X
+// host names on its command line stays on X11 in a Wayland session.
+std::unique_ptr<Platform> CreatePlatform(const std::vector<std::string>& args);
 
 }  // namespace zelvar::platform

@@ -117,7 +117,7 @@ std::unique_ptr<FormWindow> Win32Platform::CreateFormWindow(const FormDefinition
   return CreateWin32FormWindow(*this, definition);
 }
 
-std::unique_ptr<Platform> CreatePlatform() {
+std::unique_ptr<Platform> CreatePlatform(const std::vector<std::string>& /*args*/) {
   return std::make_unique<Win32Platform>();
 }
 
