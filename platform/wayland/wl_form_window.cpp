@@ -10,6 +10,7 @@
 #include "platform/posix/open_address.h"
 #include "platform/wayland/raster/form_pointer.h"
 #include "platform/wayland/raster/form_raster.h"
+#include "platform/wayland/wayland_platform.h"
 #include "platform/wayland/wl_connection.h"
 #include "platform/wayland/wl_pointer_cursor.h"
 #include "platform/wayland/wl_shm_buffer.h"
@@ -30,10 +31,11 @@ constexpr int kAssumedFrameSide = 3;
 // Two buffers: one the compositor shows, one to paint a change into.
 constexpr int kBuffers = 2;
 
-class WlFormWindow final : public FormWindow, public WlSurfaceHandler {
+// Listeners only record what the compositor said; the window acts on it
+// after the dispatch (AfterDispatch), where the loop reports errors.
+class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public WlLoopClient {
  public:
-  WlFormWindow(WlConnection& connection, const FormDefinition& definition,
-               std::function<void()> on_close);
+  WlFormWindow(WaylandPlatform& platform, const FormDefinition& definition);
   ~WlFormWindow() override;
   WlFormWindow(const WlFormWindow&) = delete;
   WlFormWindow& operator=(const WlFormWindow&) = delete;
@@ -49,6 +51,7 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler {
   void OpenAddress(const std::string& address) override { OpenWithDesktop(address); }
 
   void HandleInput(const WlInputEvent& event) override;
+  void AfterDispatch() override;
 
  private:
   static void Configure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -64,8 +67,8 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler {
   void Present();
   void ShowPointer(PointerShape shape);
 
+  WaylandPlatform& platform_;
   WlConnection& connection_;
-  std::function<void()> on_close_;
   FormRaster raster_;
   FormPointer pointer_{raster_};
   ShmBufferSet buffers_;
@@ -78,17 +81,18 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler {
   bool shown_ = false;
   bool configured_ = false;
   bool dirty_ = true;
+  bool close_requested_ = false;
   std::uint32_t enter_serial_ = 0;
   std::optional<PointerShape> shape_;  // what the pointer shows now; unknown outside
 };
 
-WlFormWindow::WlFormWindow(WlConnection& connection, const FormDefinition& definition,
-                           std::function<void()> on_close)
-    : connection_(connection),
-      on_close_(std::move(on_close)),
+WlFormWindow::WlFormWindow(WaylandPlatform& platform, const FormDefinition& definition)
+    : platform_(platform),
+      connection_(platform.connection()),
       raster_(definition.client_width, definition.client_height, ResolveColour(definition.colour)),
-      buffers_(connection.shm(), definition.client_width, definition.client_height, kBuffers),
-      cursor_(connection.compositor(), connection.shm()) {
+      buffers_(connection_.shm(), definition.client_width, definition.client_height, kBuffers),
+      cursor_(connection_.compositor(), connection_.shm()) {
+  WlConnection& connection = connection_;
   if (connection.wm_base() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no xdg-shell for windows");
   }
@@ -112,14 +116,13 @@ WlFormWindow::WlFormWindow(WlConnection& connection, const FormDefinition& defin
         connection.decoration_manager(), toplevel_);
     zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
-  raster_.SetOnChange([this] {
-    dirty_ = true;
-    Present();
-  });
+  raster_.SetOnChange([this] { dirty_ = true; });
   connection_.AddSurfaceHandler(surface_, this);
+  platform_.AddLoopClient(this);
 }
 
 WlFormWindow::~WlFormWindow() {
+  platform_.RemoveLoopClient(this);
   connection_.RemoveSurfaceHandler(surface_);
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   if (decoration_ != nullptr) zxdg_toplevel_decoration_v1_destroy(decoration_);
@@ -144,19 +147,25 @@ void WlFormWindow::Configure(void* data, xdg_surface* surface, std::uint32_t ser
   self.configured_ = true;
   // Every configure wants a commit in reply, even when nothing changed.
   self.dirty_ = true;
-  self.Present();
 }
 
 void WlFormWindow::ToplevelClose(void* data, xdg_toplevel*) {
-  auto& self = *static_cast<WlFormWindow*>(data);
-  if (self.on_close_) self.on_close_();
+  static_cast<WlFormWindow*>(data)->close_requested_ = true;
 }
 
 void WlFormWindow::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
-  auto& self = *static_cast<WlFormWindow*>(data);
   wl_callback_destroy(callback);
-  self.frame_ = nullptr;
-  self.Present();
+  static_cast<WlFormWindow*>(data)->frame_ = nullptr;
+}
+
+void WlFormWindow::AfterDispatch() {
+  if (close_requested_) {
+    // The main window: closing it ends the loop, and with it the program.
+    close_requested_ = false;
+    platform_.Terminate();
+    return;
+  }
+  Present();
 }
 
 void WlFormWindow::Present() {
@@ -216,10 +225,9 @@ void WlFormWindow::HandleInput(const WlInputEvent& event) {
 
 }  // namespace
 
-std::unique_ptr<FormWindow> CreateWlFormWindow(WlConnection& connection,
-                                               const FormDefinition& definition,
-                                               std::function<void()> on_close) {
-  return std::make_unique<WlFormWindow>(connection, definition, std::move(on_close));
+std::unique_ptr<FormWindow> CreateWlFormWindow(WaylandPlatform& platform,
+                                               const FormDefinition& definition) {
+  return std::make_unique<WlFormWindow>(platform, definition);
 }
 
 }  // namespace zelvar::platform
