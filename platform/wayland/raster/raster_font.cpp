@@ -102,6 +102,12 @@ FT_Int32 LoadFlags(const MatchedFont& font) {
   return flags;
 }
 
+// Fontconfig's caches hold their memory through offsets a leak checker
+// cannot follow, so they are let go (FcFini) when the last font goes; a font
+// keeps no fontconfig object past its constructor, and the next font starts
+// fontconfig afresh.
+int live_fonts = 0;
+
 std::uint32_t Blend(std::uint32_t under, Rgb over, unsigned coverage) {
   auto channel = [&](int shift) {
     const unsigned below = (under >> shift) & 0xFF;
@@ -144,6 +150,14 @@ RasterFont::RasterFont(const FontSpec& font) : freetype_(std::make_unique<FreeTy
 }
 
 RasterFont::~RasterFont() = default;
+
+RasterFont::FontconfigUse::FontconfigUse() {
+  ++live_fonts;
+}
+
+RasterFont::FontconfigUse::~FontconfigUse() {
+  if (--live_fonts == 0) FcFini();
+}
 
 const RasterFont::Glyph& RasterFont::GlyphOf(char32_t codepoint) {
   const auto found = glyphs_.find(codepoint);

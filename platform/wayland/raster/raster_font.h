@@ -55,9 +55,18 @@ class RasterFont {
     std::vector<std::uint8_t> coverage;  // width * rows, 0 (none) to 255 (full)
   };
   struct FreeType;  // the library and face handles
+  // Counts the fonts alive; the last one to go finishes fontconfig. First
+  // member, so that a constructor that throws counts down too.
+  struct FontconfigUse {
+    FontconfigUse();
+    ~FontconfigUse();
+    FontconfigUse(const FontconfigUse&) = delete;
+    FontconfigUse& operator=(const FontconfigUse&) = delete;
+  };
 
   const Glyph& GlyphOf(char32_t codepoint);
 
+  FontconfigUse fontconfig_use_;
   std::unique_ptr<FreeType> freetype_;
   std::string file_;
   std::int32_t load_flags_ = 0;
