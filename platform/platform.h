@@ -1,8 +1,9 @@
 #pragma once
 // The narrow layer that stands in for the operating system. The core (rain/,
-// the mode rule, the painters' steps) talks only to this; CMake links exactly
-// one backend that defines CreatePlatform(): x11 on Linux, win32 on Windows.
-// The memory backend implements the same contract for unit tests.
+// the mode rule, the painters' steps) talks only to this. CreatePlatform()
+// returns one backend: on Windows win32; on Linux x11 or wayland, chosen at
+// start-up (platform/linux). The memory backend implements the same contract
+// for unit tests.
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,7 @@ class Platform {
   virtual std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) = 0;
 };
 
-// Defined by the backend that CMake links into the program. Never null.
+// Defined by what CMake links into the program. Never null.
 std::unique_ptr<Platform> CreatePlatform();
 
 }  // namespace zelvar::platform

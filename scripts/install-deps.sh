@@ -10,7 +10,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxft-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   xvfb xauth x11-utils
+  sway grim wtype
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64)

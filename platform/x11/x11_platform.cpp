@@ -212,7 +212,7 @@ int X11Platform::LastXError() {
   return connection()->LastError();
 }
 
-std::unique_ptr<Platform> CreatePlatform() {
+std::unique_ptr<Platform> CreateX11Platform() {
   return std::make_unique<X11Platform>();
 }
 

@@ -121,4 +121,7 @@ class X11Platform final : public Platform {
   bool quit_ = false;
 };
 
+// The X11 platform as the Linux chooser hands it to the program.
+std::unique_ptr<Platform> CreateX11Platform();
+
 }  // namespace zelvar::platform

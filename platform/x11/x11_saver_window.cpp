@@ -2,9 +2,10 @@
 
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <thread>
 
-#include "platform/x11/key_table.h"
+#include "platform/posix/key_table.h"
 #include "platform/x11/x11_icon.h"
 #include "platform/x11/x11_window_props.h"
 
@@ -156,7 +157,9 @@ void X11SaverWindow::HandleEvent(const XEvent& event) {
       char text[8];
       // Only the keysym is used: what Xlib would type is not what Windows types.
       XLookupString(&key, text, sizeof text, &keysym, nullptr);
-      const SaverKey result = SaverKeyFor(keysym, key.state);
+      const KeyModifiers modifiers{.control = (key.state & ControlMask) != 0,
+                                   .alt = (key.state & Mod1Mask) != 0};
+      const SaverKey result = SaverKeyFor(static_cast<std::uint32_t>(keysym), modifiers);
       if (result.kind == SaverKey::Kind::Character) DeliverCharacter(events_, result.character);
       if (result.kind == SaverKey::Kind::Close) events_.CloseRequest();
       break;

@@ -1,6 +1,6 @@
-#include "platform/x11/key_table.h"
+#include "platform/posix/key_table.h"
 
-#include <X11/keysym.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace zelvar::platform {
 namespace {
@@ -11,34 +11,34 @@ constexpr SaverKey Char(int ch) {
   return SaverKey{SaverKey::Kind::Character, static_cast<char>(ch)};
 }
 
-bool IsLetter(KeySym k) {
-  return (k >= XK_a && k <= XK_z) || (k >= XK_A && k <= XK_Z);
+bool IsLetter(std::uint32_t k) {
+  return (k >= XKB_KEY_a && k <= XKB_KEY_z) || (k >= XKB_KEY_A && k <= XKB_KEY_Z);
 }
 
 // Ctrl turns a letter into its control character and a few other keys into
 // the control characters of the US layout; any other key gives nothing.
-SaverKey WithControl(KeySym k) {
+SaverKey WithControl(std::uint32_t k) {
   if (IsLetter(k)) return Char(static_cast<int>(k & 0x1F));
   switch (k) {
-    case XK_bracketleft:
-    case XK_Escape:
+    case XKB_KEY_bracketleft:
+    case XKB_KEY_Escape:
       return Char(0x1B);
-    case XK_backslash:
+    case XKB_KEY_backslash:
       return Char(0x1C);
-    case XK_bracketright:
+    case XKB_KEY_bracketright:
       return Char(0x1D);
-    case XK_asciicircum:
+    case XKB_KEY_asciicircum:
       return Char(0x1E);
-    case XK_underscore:
+    case XKB_KEY_underscore:
       return Char(0x1F);
-    case XK_at:
+    case XKB_KEY_at:
       return Char(0x00);
-    case XK_space:
+    case XKB_KEY_space:
       return Char(' ');
-    case XK_Return:
-    case XK_KP_Enter:
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
       return Char('\n');
-    case XK_BackSpace:
+    case XKB_KEY_BackSpace:
       return Char(0x7F);
     default:
       return kNone;
@@ -48,26 +48,26 @@ SaverKey WithControl(KeySym k) {
 // Keypad keys that type text: digits and the decimal point only while Num
 // Lock gives them (otherwise the key reports a navigation keysym), the
 // operators always, as on Windows.
-SaverKey Keypad(KeySym k) {
-  if (k >= XK_KP_0 && k <= XK_KP_9) return Char('0' + static_cast<int>(k - XK_KP_0));
+SaverKey Keypad(std::uint32_t k) {
+  if (k >= XKB_KEY_KP_0 && k <= XKB_KEY_KP_9) return Char('0' + static_cast<int>(k - XKB_KEY_KP_0));
   switch (k) {
-    case XK_KP_Decimal:
+    case XKB_KEY_KP_Decimal:
       return Char('.');
-    case XK_KP_Separator:
+    case XKB_KEY_KP_Separator:
       return Char(',');
-    case XK_KP_Add:
+    case XKB_KEY_KP_Add:
       return Char('+');
-    case XK_KP_Subtract:
+    case XKB_KEY_KP_Subtract:
       return Char('-');
-    case XK_KP_Multiply:
+    case XKB_KEY_KP_Multiply:
       return Char('*');
-    case XK_KP_Divide:
+    case XKB_KEY_KP_Divide:
       return Char('/');
-    case XK_KP_Equal:
+    case XKB_KEY_KP_Equal:
       return Char('=');
-    case XK_KP_Space:
+    case XKB_KEY_KP_Space:
       return Char(' ');
-    case XK_KP_Enter:
+    case XKB_KEY_KP_Enter:
       return Char('\r');
     default:
       return kNone;
@@ -76,24 +76,24 @@ SaverKey Keypad(KeySym k) {
 
 }  // namespace
 
-SaverKey SaverKeyFor(KeySym k, unsigned int state) {
-  if ((state & Mod1Mask) != 0) {
-    return k == XK_F4 ? SaverKey{SaverKey::Kind::Close, 0} : kNone;
+SaverKey SaverKeyFor(std::uint32_t k, KeyModifiers modifiers) {
+  if (modifiers.alt) {
+    return k == XKB_KEY_F4 ? SaverKey{SaverKey::Kind::Close, 0} : kNone;
   }
-  if ((state & ControlMask) != 0) return WithControl(k);
+  if (modifiers.control) return WithControl(k);
   switch (k) {
-    case XK_Return:
+    case XKB_KEY_Return:
       return Char('\r');
-    case XK_Escape:
+    case XKB_KEY_Escape:
       return Char(0x1B);
-    case XK_BackSpace:
+    case XKB_KEY_BackSpace:
       return Char(0x08);
     default:
       break;
   }
   // Printable ASCII and Latin-1 keysyms are their own character codes.
   if ((k >= 0x20 && k <= 0x7E) || (k >= 0xA0 && k <= 0xFF)) return Char(static_cast<int>(k));
-  if (k >= XK_KP_Space && k <= XK_KP_9) return Keypad(k);
+  if (k >= XKB_KEY_KP_Space && k <= XKB_KEY_KP_9) return Keypad(k);
   // Other text: the legacy keysym sets below the function-key block and the
   // Unicode keysyms. A Windows ANSI window receives '?' for characters its
   // code page lacks.

@@ -1,0 +1,26 @@
+#pragma once
+// Which display system the program uses on Linux, decided once at start-up.
+// Wayland when the session names a compositor that offers the layer shell
+// (wlroots compositors, KDE Plasma); otherwise X11, which also covers GNOME
+// and others without a layer shell through XWayland. ZELVAR_BACKEND=x11 or
+// ZELVAR_BACKEND=wayland forces one.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace zelvar::platform {
+
+enum class LinuxBackend : std::uint8_t { X11, Wayland };
+
+// ZELVAR_BACKEND's value: unset or empty chooses automatically; "x11" and
+// "wayland" force one. Throws std::runtime_error for anything else.
+std::optional<LinuxBackend> ParseBackendOverride(const char* value);
+
+// `forced`: the override. `wayland_named`: $WAYLAND_DISPLAY is set and not
+// empty. `offers_layer_shell` connects and asks; it is called only when the
+// answer matters.
+LinuxBackend ChooseBackend(std::optional<LinuxBackend> forced, bool wayland_named,
+                           const std::function<bool()>& offers_layer_shell);
+
+}  // namespace zelvar::platform

@@ -1,0 +1,57 @@
+#include "platform/wayland/output_pixels.h"
+
+#include <algorithm>
+
+namespace zelvar::platform {
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x);
+  const int y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width);
+  const int y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x0 >= x1 || y0 >= y1) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+OutputPixels::OutputPixels(int left, int top, int width, int height)
+    : left_(left), top_(top), image_(Image::Filled(width, height, 0)) {}
+
+void OutputPixels::Copy(int x, int y, int width, int height, const Image& source, int src_x,
+                        int src_y) {
+  // The block in output coordinates, cut to the output and to the part of
+  // the source that exists.
+  const PixelRect wanted{x - left_, y - top_, width, height};
+  const PixelRect readable{x - left_ - src_x, y - top_ - src_y, source.width, source.height};
+  const PixelRect block =
+      Intersect(Intersect(wanted, {0, 0, image_.width, image_.height}), readable);
+  if (block.empty()) return;
+  const int from_x = block.x - wanted.x + src_x;
+  const int from_y = block.y - wanted.y + src_y;
+  for (int row = 0; row < block.height; ++row) {
+    const Rgb* from = &source.pixels[static_cast<std::size_t>(from_y + row) * source.width +
+                                     static_cast<std::size_t>(from_x)];
+    std::copy(from, from + block.width, &image_.At(block.x, block.y + row));
+  }
+  if (all_damaged_) return;
+  if (std::find(damage_.begin(), damage_.end(), block) != damage_.end()) return;
+  if (damage_.size() >= kMaxDamageRects) {
+    all_damaged_ = true;
+    damage_.clear();
+    return;
+  }
+  damage_.push_back(block);
+}
+
+std::vector<PixelRect> OutputPixels::TakeDamage() {
+  std::vector<PixelRect> taken;
+  if (all_damaged_) {
+    taken.push_back({0, 0, image_.width, image_.height});
+  } else {
+    taken.swap(damage_);
+  }
+  all_damaged_ = false;
+  damage_.clear();
+  return taken;
+}
+
+}  // namespace zelvar::platform

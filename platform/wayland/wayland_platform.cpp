@@ -1,0 +1,209 @@
+#include "platform/wayland/wayland_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/foreign_window.h"
+#include "platform/form_window.h"
+#include "platform/handler_errors.h"
+#include "platform/posix/named_guard.h"
+#include "platform/wayland/wayland_graphics.h"
+#include "platform/wayland/wayland_saver_window.h"
+#include "platform/wayland/wl_form_window.h"
+
+namespace zelvar::platform {
+namespace {
+
+// What a preview handle names where no X server runs: no window at all.
+class NoForeignWindow final : public ForeignWindow {
+ public:
+  bool IsVisible() override { return false; }
+  bool Exists() override { return false; }
+  int Width() override { return 0; }
+  int Height() override { return 0; }
+  void StretchDraw(const Image&, int, int) override {}
+  void WaitForChange(int) override {}
+};
+
+PixelRect OutputLayout(const WlConnection& connection) {
+  const auto& outputs = connection.outputs();
+  if (outputs.empty()) throw std::runtime_error("the Wayland compositor reports no output");
+  int x0 = outputs.front()->x, y0 = outputs.front()->y;
+  int x1 = x0 + outputs.front()->width, y1 = y0 + outputs.front()->height;
+  for (const auto& o : outputs) {
+    x0 = std::min(x0, o->x);
+    y0 = std::min(y0, o->y);
+    x1 = std::max(x1, o->x + o->width);
+    y1 = std::max(y1, o->y + o->height);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+bool OffersLayerShell(const WlConnection& connection) {
+  return connection.layer_shell() != nullptr;
+}
+
+WaylandPlatform::WaylandPlatform(std::unique_ptr<WlConnection> connection,
+                                 std::function<std::unique_ptr<Platform>()> make_x11)
+    : connection_(std::move(connection)),
+      make_x11_(std::move(make_x11)),
+      screen_dc_(std::make_unique<WaylandScreenDC>()) {}
+
+WaylandPlatform::~WaylandPlatform() {
+  x11_.reset();
+  screen_dc_.reset();
+  connection_.reset();
+}
+
+DeviceContext* WaylandPlatform::GetScreenDC() {
+  return screen_dc_.get();
+}
+
+void WaylandPlatform::ReleaseScreenDC(DeviceContext*) {
+  connection_->Flush();
+}
+
+int WaylandPlatform::ScreenWidth() {
+  return saver_ != nullptr ? saver_->width() : OutputLayout(*connection_).width;
+}
+
+int WaylandPlatform::ScreenHeight() {
+  return saver_ != nullptr ? saver_->height() : OutputLayout(*connection_).height;
+}
+
+std::unique_ptr<Bitmap> WaylandPlatform::CreateBitmap(const Image& image) {
+  return std::make_unique<PixelBitmap>(image);
+}
+
+int WaylandPlatform::ShowCursor(bool show) {
+  cursor_count_ += show ? 1 : -1;
+  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_ < 0);
+  return cursor_count_;
+}
+
+GuardResult WaylandPlatform::CreateNamedGuard(const std::string& name) {
+  const std::optional<std::string> folder = GuardFolder();
+  if (!folder) return GuardResult::Failed;
+  auto guard = std::make_unique<NamedGuard>();
+  const GuardResult result = guard->Acquire(*folder, name);
+  if (result == GuardResult::Created) guards_.push_back(std::move(guard));
+  return result;
+}
+
+std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& events,
+                                                                const std::string&,
+                                                                int timer_interval_ms) {
+  auto window =
+      std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms, cursor_count_ < 0);
+  saver_ = window.get();
+  return window;
+}
+
+void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
+  if (saver_ != window) return;
+  saver_ = nullptr;
+  screen_dc_->DrawInto({});
+}
+
+void WaylandPlatform::AddLoopClient(WlLoopClient* client) {
+  loop_clients_.push_back(client);
+}
+
+void WaylandPlatform::RemoveLoopClient(WlLoopClient* client) {
+  std::erase(loop_clients_, client);
+}
+
+void WaylandPlatform::Run() {
+  Loop([this] { return quit_; }, true);
+}
+
+void WaylandPlatform::RunModal(const std::function<bool()>& done) {
+  Loop(done, false);
+}
+
+void WaylandPlatform::Guarded(const std::function<void()>& call, bool report) {
+  if (report) {
+    RunReportingErrors(*this, call);
+  } else if (const std::optional<std::string> message = CatchEscapedError(call)) {
+    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), message->c_str());
+  }
+}
+
+void WaylandPlatform::ConnectionLost() {
+  throw std::runtime_error("lost the connection to the Wayland compositor (" +
+                           connection_->ErrorText() + ")");
+}
+
+void WaylandPlatform::Loop(const std::function<bool()>& done, bool saver_timer) {
+  using Clock = WaylandSaverWindow::Clock;
+  const auto guard = [this, saver_timer](const std::function<void()>& call) {
+    Guarded(call, saver_timer);
+  };
+  while (!done()) {
+    if (connection_->broken()) ConnectionLost();
+    // Clients may remove themselves (or others) while they run.
+    const std::vector<WlLoopClient*> clients = loop_clients_;
+    for (WlLoopClient* client : clients) {
+      if (std::find(loop_clients_.begin(), loop_clients_.end(), client) != loop_clients_.end()) {
+        guard([client] { client->AfterDispatch(); });
+      }
+    }
+    if (done()) break;
+    // The saver is activated before anything else reaches it.
+    if (saver_timer && saver_ != nullptr && saver_->TakeActivation()) {
+      WaylandSaverWindow* saver = saver_;
+      guard([saver] { saver->Activate(); });
+      continue;
+    }
+    if (connection_->has_input()) {
+      connection_->DeliverInput(guard);
+      continue;
+    }
+    int timeout_ms = -1;
+    if (saver_timer && saver_ != nullptr && saver_->deadline()) {
+      const auto now = Clock::now();
+      if (*saver_->deadline() <= now) {
+        WaylandSaverWindow* saver = saver_;
+        guard([saver] { saver->FireTimer(); });
+        continue;
+      }
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
+      timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
+    }
+    // One commit per surface for everything drawn since the last pass.
+    if (saver_ != nullptr) {
+      WaylandSaverWindow* saver = saver_;
+      guard([saver] { saver->Present(); });
+    }
+    // Signals that end the program would be noticed here (the wait returns
+    // early on a signal).
+    if (!connection_->Wait(timeout_ms)) ConnectionLost();
+  }
+  connection_->Flush();
+}
+
+void WaylandPlatform::ShowError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
+std::unique_ptr<ForeignWindow> WaylandPlatform::OpenForeignWindow(std::uint32_t handle) {
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0' && make_x11_) {
+    if (!x11_) x11_ = make_x11_();
+    return x11_->OpenForeignWindow(handle);
+  }
+  return std::make_unique<NoForeignWindow>();
+}
+
+std::unique_ptr<FormWindow> WaylandPlatform::CreateFormWindow(const FormDefinition& definition) {
+  return CreateWlFormWindow(*this, definition);
+}
+
+}  // namespace zelvar::platform

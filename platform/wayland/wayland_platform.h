@@ -1,0 +1,107 @@
+#pragma once
+// The Wayland backend, for compositors that offer the layer shell (wlroots
+// compositors such as sway, Hyprland, river, labwc; KDE Plasma). The saver
+// puts one layer surface on the overlay layer of every output; the screen is
+// the whole output layout, its top-left corner at (0, 0). Pictures stay in
+// client memory and frames reach the compositor in wl_shm buffers.
+//
+// There are no foreign windows on Wayland: a preview goes to the X server
+// when $DISPLAY names one (hosts that embed previews are X11 programs), and
+// otherwise a handle names no window. Errors go to standard error.
+//
+// Other Wayland parts (the About window) plug into the loop: they register a
+// WlSurfaceHandler with the connection for their surface's input, and a
+// WlLoopClient for work after each dispatch (configure, close).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/wayland/wl_connection.h"
+
+namespace zelvar::platform {
+
+class NamedGuard;
+class WaylandScreenDC;
+class WaylandSaverWindow;
+
+// Work a part of the backend does between dispatches: the listeners only
+// record, this acts. May throw (reported like a handler's error).
+class WlLoopClient {
+ public:
+  virtual void AfterDispatch() = 0;
+
+ protected:
+  ~WlLoopClient() = default;
+};
+
+class WaylandPlatform final : public Platform {
+ public:
+  // `connection` is open; `make_x11` makes the X11 platform that serves
+  // previews when $DISPLAY is set (called at most once, when needed).
+  WaylandPlatform(std::unique_ptr<WlConnection> connection,
+                  std::function<std::unique_ptr<Platform>()> make_x11);
+  ~WaylandPlatform() override;
+  WaylandPlatform(const WaylandPlatform&) = delete;
+  WaylandPlatform& operator=(const WaylandPlatform&) = delete;
+
+  // --- Platform ----------------------------------------------------------------
+  DeviceContext* GetScreenDC() override;
+  void ReleaseScreenDC(DeviceContext* dc) override;
+  int ScreenWidth() override;
+  int ScreenHeight() override;
+  std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
+  int ShowCursor(bool show) override;
+  GuardResult CreateNamedGuard(const std::string& name) override;
+  void SetApplicationTitle(const std::string& title) override { title_ = title; }
+  std::string ApplicationTitle() override { return title_; }
+  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
+                                                 int timer_interval_ms) override;
+  // Ends when Terminate() is taken; throws std::runtime_error when the
+  // connection to the compositor is lost.
+  void Run() override;
+  void Terminate() override { quit_ = true; }
+  void ShowError(const std::string& caption, const std::string& text) override;
+  std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
+  std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
+
+  // --- For the other Wayland parts ------------------------------------------------
+  WlConnection& connection() { return *connection_; }
+  // AfterDispatch() of every client runs once per loop pass, in the order
+  // they were added. The caller keeps the client alive until it removes it.
+  void AddLoopClient(WlLoopClient* client);
+  void RemoveLoopClient(WlLoopClient* client);
+  // Serves the connection until `done` returns true (no saver timer runs);
+  // escaped errors go to standard error. Throws like Run() on a lost
+  // connection.
+  void RunModal(const std::function<bool()>& done);
+  // Runs one handler call, reporting what escapes it with ShowError when
+  // `report`, else on standard error.
+  void Guarded(const std::function<void()>& call, bool report);
+
+ private:
+  friend class WaylandSaverWindow;  // registers itself and its outputs
+
+  void Loop(const std::function<bool()>& done, bool saver_timer);
+  void SaverWindowGone(WaylandSaverWindow* window);
+  [[noreturn]] void ConnectionLost();
+
+  std::unique_ptr<WlConnection> connection_;
+  std::function<std::unique_ptr<Platform>()> make_x11_;
+  std::unique_ptr<Platform> x11_;  // made for a preview only
+  std::unique_ptr<WaylandScreenDC> screen_dc_;
+  std::vector<std::unique_ptr<NamedGuard>> guards_;  // held until the process ends
+  std::vector<WlLoopClient*> loop_clients_;
+  WaylandSaverWindow* saver_ = nullptr;
+  std::string title_ = "zelvar";
+  int cursor_count_ = 0;
+  bool quit_ = false;
+};
+
+// Whether the compositor can show the saver (it offers the layer shell).
+bool OffersLayerShell(const WlConnection& connection);
+
+}  // namespace zelvar::platform

@@ -1,0 +1,349 @@
+#include "platform/wayland/wayland_saver_window.h"
+
+#include <linux/input-event-codes.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "layer-shell-client-protocol.h"
+#include "platform/posix/key_table.h"
+#include "platform/wayland/wayland_graphics.h"
+
+namespace zelvar::platform {
+namespace {
+
+// Roundtrips allowed for the compositor to size the first surfaces; each
+// answers everything sent before it, so two normally suffice.
+constexpr int kConfigureRoundtrips = 10;
+// Beyond this many pending parts a surface's next frame is sent whole.
+constexpr std::size_t kMaxFrameRects = 4096;
+
+}  // namespace
+
+struct WaylandSaverWindow::Surface {
+  std::shared_ptr<WlOutput> output;  // null: the compositor's choice
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layer = nullptr;
+  std::uint32_t configure_serial = 0;
+  bool configure_pending = false;
+  bool configured = false;
+  bool closed = false;
+  int width = 0;  // as last configured
+  int height = 0;
+  int placed_x = 0;  // the output's layout position when laid out
+  int placed_y = 0;
+  std::unique_ptr<OutputPixels> pixels;
+  std::unique_ptr<ShmBufferSet> buffers;
+  std::unique_ptr<BufferDamage> lag;
+  std::vector<PixelRect> frame;  // drawn, not yet committed
+
+  int output_x() const { return output ? output->x : 0; }
+  int output_y() const { return output ? output->y : 0; }
+};
+
+struct WaylandSaverWindow::Listeners {
+  static void Configure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial,
+                        std::uint32_t width, std::uint32_t height) {
+    auto& s = *static_cast<Surface*>(data);
+    s.configure_serial = serial;
+    s.configure_pending = true;
+    s.width = static_cast<int>(width);
+    s.height = static_cast<int>(height);
+  }
+  static void Closed(void* data, zwlr_layer_surface_v1*) {
+    static_cast<Surface*>(data)->closed = true;
+  }
+  static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
+                                                            .closed = Closed};
+};
+
+WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events,
+                                       int timer_interval_ms, bool cursor_hidden)
+    : platform_(platform),
+      connection_(platform.connection()),
+      events_(events),
+      interval_(std::chrono::milliseconds(timer_interval_ms)),
+      cursor_hidden_(cursor_hidden) {
+  if (connection_.layer_shell() == nullptr) {
+    throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
+  }
+  for (const auto& output : connection_.outputs()) AddSurface(output);
+  if (surfaces_.empty()) AddSurface(nullptr);
+  platform_.AddLoopClient(this);
+  auto all_answered = [this] {
+    return std::all_of(surfaces_.begin(), surfaces_.end(),
+                       [](const auto& s) { return s->configure_pending || s->closed; });
+  };
+  for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
+    if (!connection_.Roundtrip()) {
+      throw std::runtime_error("lost the connection to the Wayland compositor: " +
+                               connection_.ErrorText());
+    }
+  }
+  SyncOutputs();
+  Present();
+  activation_pending_ = true;
+  deadline_ = Clock::now() + interval_;
+}
+
+WaylandSaverWindow::~WaylandSaverWindow() {
+  platform_.RemoveLoopClient(this);
+  platform_.SaverWindowGone(this);
+  for (auto& s : surfaces_) {
+    connection_.RemoveSurfaceHandler(s->surface);
+    zwlr_layer_surface_v1_destroy(s->layer);
+    wl_surface_destroy(s->surface);
+  }
+  surfaces_.clear();
+  connection_.Flush();
+}
+
+void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
+  auto s = std::make_unique<Surface>();
+  s->output = std::move(output);
+  s->surface = wl_compositor_create_surface(connection_.compositor());
+  s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), s->surface,
+                                                   s->output ? s->output->output : nullptr,
+                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "zelvar");
+  zwlr_layer_surface_v1_add_listener(s->layer, &Listeners::kLayer, s.get());
+  zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
+  zwlr_layer_surface_v1_set_anchor(
+      s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      s->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  // The first commit carries no buffer: it asks the compositor for a size.
+  wl_surface_commit(s->surface);
+  connection_.AddSurfaceHandler(s->surface, this);
+  surfaces_.push_back(std::move(s));
+}
+
+// Brings the surfaces in line with the outputs and the compositor's
+// configure and closed events.
+void WaylandSaverWindow::SyncOutputs() {
+  bool relayout = false;
+  for (const auto& output : connection_.outputs()) {
+    const bool covered = std::any_of(surfaces_.begin(), surfaces_.end(),
+                                     [&](const auto& s) { return s->output == output; });
+    if (!covered) AddSurface(output);
+  }
+  const bool had_surfaces = !surfaces_.empty();
+  for (auto it = surfaces_.begin(); it != surfaces_.end();) {
+    Surface& s = **it;
+    if (s.closed || (s.output && s.output->gone)) {
+      connection_.RemoveSurfaceHandler(s.surface);
+      if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
+      zwlr_layer_surface_v1_destroy(s.layer);
+      wl_surface_destroy(s.surface);
+      it = surfaces_.erase(it);
+      relayout = true;
+      continue;
+    }
+    if (s.configure_pending) {
+      s.configure_pending = false;
+      zwlr_layer_surface_v1_ack_configure(s.layer, s.configure_serial);
+      const bool resized =
+          !s.pixels || s.width != s.pixels->width() || s.height != s.pixels->height();
+      // An acknowledged configure needs a commit: a frame of what it shows.
+      if (s.pixels) s.pixels->DamageAll();
+      s.configured = true;
+      relayout = relayout || resized;
+    }
+    if (s.configured && (s.placed_x != s.output_x() || s.placed_y != s.output_y())) {
+      relayout = true;
+    }
+    ++it;
+  }
+  if (had_surfaces && surfaces_.empty() && !closed_) {
+    // The compositor took the saver off every output: that is a close.
+    closed_ = true;
+    events_.CloseRequest();
+    return;
+  }
+  if (relayout) Relayout();
+}
+
+void WaylandSaverWindow::Relayout() {
+  std::vector<OutputPixels*> targets;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (const auto& s : surfaces_) {
+    if (!s->configured || s->width <= 0 || s->height <= 0) continue;
+    const int x = s->output_x(), y = s->output_y();
+    x0 = first ? x : std::min(x0, x);
+    y0 = first ? y : std::min(y0, y);
+    x1 = first ? x + s->width : std::max(x1, x + s->width);
+    y1 = first ? y + s->height : std::max(y1, y + s->height);
+    first = false;
+  }
+  layout_ = {x0, y0, x1 - x0, y1 - y0};
+  for (auto& s : surfaces_) {
+    if (!s->configured || s->width <= 0 || s->height <= 0) {
+      s->pixels.reset();
+      continue;
+    }
+    s->placed_x = s->output_x();
+    s->placed_y = s->output_y();
+    s->pixels =
+        std::make_unique<OutputPixels>(s->placed_x - x0, s->placed_y - y0, s->width, s->height);
+    s->buffers = std::make_unique<ShmBufferSet>(connection_.shm(), s->width, s->height);
+    s->lag = std::make_unique<BufferDamage>(PixelRect{0, 0, s->width, s->height});
+    s->frame.clear();
+    wl_region* opaque = wl_compositor_create_region(connection_.compositor());
+    wl_region_add(opaque, 0, 0, s->width, s->height);
+    wl_surface_set_opaque_region(s->surface, opaque);
+    wl_region_destroy(opaque);
+    targets.push_back(s->pixels.get());
+  }
+  platform_.screen_dc_->DrawInto(std::move(targets));
+  // The scene was built for the old layout: build it again for this one.
+  if (activated_) activation_pending_ = true;
+}
+
+void WaylandSaverWindow::AfterDispatch() {
+  SyncOutputs();
+}
+
+bool WaylandSaverWindow::TakeActivation() {
+  const bool pending = activation_pending_;
+  activation_pending_ = false;
+  if (pending) activated_ = true;
+  return pending;
+}
+
+void WaylandSaverWindow::SetTimerEnabled(bool enabled) {
+  if (enabled) {
+    deadline_ = Clock::now() + interval_;
+  } else {
+    deadline_.reset();
+  }
+}
+
+void WaylandSaverWindow::FireTimer() {
+  deadline_ = Clock::now() + interval_;
+  events_.Timer();
+}
+
+void WaylandSaverWindow::Present() {
+  for (auto& s : surfaces_) PresentOne(*s);
+}
+
+void WaylandSaverWindow::PresentOne(Surface& s) {
+  if (!s.pixels) return;
+  if (s.pixels->has_damage()) {
+    std::vector<PixelRect> touched = s.pixels->TakeDamage();
+    for (const PixelRect& r : touched) {
+      if (std::find(s.frame.begin(), s.frame.end(), r) == s.frame.end()) s.frame.push_back(r);
+    }
+    if (s.frame.size() > kMaxFrameRects) s.frame = {PixelRect{0, 0, s.width, s.height}};
+  }
+  if (s.frame.empty()) return;
+  bool created = false;
+  const int slot = s.buffers->AcquireFree(&created);
+  // Every buffer is still with the compositor: the frame waits for a release.
+  if (slot < 0) return;
+  if (created) s.lag->AddBuffer();
+  ShmBuffer& buffer = s.buffers->at(slot);
+  const Image& image = s.pixels->image();
+  for (const PixelRect& r : s.lag->Present(slot, s.frame)) {
+    for (int row = r.y; row < r.y + r.height; ++row) {
+      const Rgb* from =
+          &image
+               .pixels[static_cast<std::size_t>(row) * image.width + static_cast<std::size_t>(r.x)];
+      std::copy(from, from + r.width, buffer.row(row) + r.x);
+    }
+  }
+  buffer.Attach(s.surface);
+  for (const PixelRect& r : s.frame) {
+    if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+      wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
+    } else {
+      wl_surface_damage(s.surface, r.x, r.y, r.width, r.height);
+    }
+  }
+  wl_surface_commit(s.surface);
+  s.frame.clear();
+}
+
+WaylandSaverWindow::Surface* WaylandSaverWindow::Find(wl_surface* surface) {
+  for (auto& s : surfaces_) {
+    if (s->surface == surface) return s.get();
+  }
+  return nullptr;
+}
+
+void WaylandSaverWindow::SetCursorHidden(bool hidden) {
+  cursor_hidden_ = hidden;
+  // Showing it again is left to the compositor, which draws its own pointer
+  // once the saver's surfaces are gone; a shown count only ever comes right
+  // before the saver closes.
+  if (hidden && pointer_surface_ != nullptr) connection_.HidePointer(enter_serial_);
+}
+
+// A pointer position in screen coordinates. The compositor also reports the
+// position at which the pointer enters a surface (when the saver appears
+// under it or it crosses to another output); like the moves a window gets
+// when it is shown under the pointer, that counts as a move. A report that
+// does not change the position is not a move.
+void WaylandSaverWindow::PointerAt(Surface& s, double x, double y, bool entered) {
+  if (!s.pixels) return;
+  const int sx = static_cast<int>(std::floor(x)) + s.pixels->left();
+  const int sy = static_cast<int>(std::floor(y)) + s.pixels->top();
+  const std::pair<int, int> position{sx, sy};
+  if (!entered && last_pointer_ == position) return;
+  last_pointer_ = position;
+  events_.MouseMove(sx, sy);
+}
+
+void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
+  Surface* s = Find(event.surface);
+  if (s == nullptr) return;
+  using Kind = WlInputEvent::Kind;
+  switch (event.kind) {
+    case Kind::PointerEnter:
+      pointer_surface_ = event.surface;
+      enter_serial_ = event.serial;
+      if (cursor_hidden_) connection_.HidePointer(event.serial);
+      PointerAt(*s, event.x, event.y, true);
+      break;
+    case Kind::PointerLeave:
+      if (pointer_surface_ == event.surface) pointer_surface_ = nullptr;
+      break;
+    case Kind::PointerMotion:
+      PointerAt(*s, event.x, event.y, false);
+      break;
+    case Kind::PointerButton: {
+      const int x = last_pointer_ ? last_pointer_->first : 0;
+      const int y = last_pointer_ ? last_pointer_->second : 0;
+      if (event.pressed) {
+        if (event.button == BTN_LEFT) {
+          left_pressed_ = true;
+          events_.MouseDown(MouseButton::Left, x, y);
+        } else if (event.button == BTN_RIGHT) {
+          events_.MouseDown(MouseButton::Right, x, y);
+        } else if (event.button == BTN_MIDDLE) {
+          events_.MouseDown(MouseButton::Middle, x, y);
+        }
+      } else if (event.button == BTN_LEFT && left_pressed_) {
+        // The surfaces cover every output, so the release is over the saver.
+        left_pressed_ = false;
+        events_.Click();
+      }
+      break;
+    }
+    case Kind::Key: {
+      if (!event.pressed) break;
+      const SaverKey key = SaverKeyFor(event.keysym, event.modifiers);
+      if (key.kind == SaverKey::Kind::Character) events_.KeyPress(key.character);
+      if (key.kind == SaverKey::Kind::Close) events_.CloseRequest();
+      break;
+    }
+    case Kind::KeyboardEnter:
+    case Kind::KeyboardLeave:
+      break;
+  }
+}
+
+}  // namespace zelvar::platform

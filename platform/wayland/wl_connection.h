@@ -1,0 +1,175 @@
+#pragma once
+// One connection to the Wayland compositor: the globals the program uses,
+// the seat's pointer and keyboard (keys read through xkbcommon with the
+// keymap the compositor sends), and the outputs with their place in the
+// layout. Listeners only record: input is queued as WlInputEvent and handed
+// out by DeliverInput() outside the compositor's dispatch, so that a handler
+// may throw, destroy surfaces or start a nested wait.
+//
+// Loop use: Wait(timeout) sends queued requests, sleeps on fd() until the
+// compositor speaks or the timeout passes, and dispatches; then
+// DeliverInput(). A false result from Wait() or Roundtrip() means the
+// connection is gone (the compositor quit or refused a request).
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/posix/key_table.h"
+
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct zxdg_decoration_manager_v1;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace zelvar::platform {
+
+// An output and its rectangle in the compositor's layout, in logical pixels.
+// Held by shared_ptr: a holder keeps the record after the output is gone
+// (then `output` is null and `gone` is true).
+struct WlOutput {
+  std::uint32_t name = 0;  // the registry's name of the global
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdg_output = nullptr;
+  int x = 0;  // layout position: xdg-output's logical position, else 0, 0
+  int y = 0;
+  int width = 0;  // logical size: xdg-output's, else the current mode's
+  int height = 0;
+  bool ready = false;  // the compositor has described it completely once
+  bool gone = false;
+};
+
+struct WlInputEvent {
+  enum class Kind : std::uint8_t {
+    PointerEnter,
+    PointerLeave,
+    PointerMotion,
+    PointerButton,
+    KeyboardEnter,
+    KeyboardLeave,
+    Key,
+  };
+  Kind kind = Kind::PointerMotion;
+  wl_surface* surface = nullptr;  // the surface that has the pointer or the keyboard
+  std::uint32_t serial = 0;       // of enter and button events
+  double x = 0;                   // surface-local pointer position
+  double y = 0;
+  std::uint32_t button = 0;  // Linux input code (BTN_LEFT, ...)
+  bool pressed = false;      // button and key events
+  std::uint32_t keysym = 0;  // the key's keysym at its level under the modifiers
+  KeyModifiers modifiers{};  // Ctrl and Alt at a key event
+};
+
+// Receives the input of one surface from DeliverInput().
+class WlSurfaceHandler {
+ public:
+  virtual void HandleInput(const WlInputEvent& event) = 0;
+
+ protected:
+  ~WlSurfaceHandler() = default;
+};
+
+class WlConnection {
+ public:
+  // Connects to the compositor named by $WAYLAND_DISPLAY (a name in
+  // $XDG_RUNTIME_DIR or an absolute path) and learns its globals and
+  // outputs. Throws std::runtime_error when none can be reached.
+  WlConnection();
+  ~WlConnection();
+  WlConnection(const WlConnection&) = delete;
+  WlConnection& operator=(const WlConnection&) = delete;
+
+  wl_display* display() const { return display_; }
+  wl_compositor* compositor() const { return compositor_; }
+  std::uint32_t compositor_version() const { return compositor_version_; }
+  wl_shm* shm() const { return shm_; }
+  wl_seat* seat() const { return seat_; }
+  // Null while the seat has no such device.
+  wl_pointer* pointer() const { return pointer_; }
+  wl_keyboard* keyboard() const { return keyboard_; }
+  // Null when the compositor does not offer them.
+  xdg_wm_base* wm_base() const { return wm_base_; }
+  zwlr_layer_shell_v1* layer_shell() const { return layer_shell_; }
+  zxdg_decoration_manager_v1* decoration_manager() const { return decoration_manager_; }
+  // The outputs the compositor offers now, in the order they appeared.
+  const std::vector<std::shared_ptr<WlOutput>>& outputs() const { return outputs_; }
+
+  // --- The loop ----------------------------------------------------------------
+  int fd() const;
+  // Flushes, waits up to timeout_ms (-1: no limit) for the compositor, reads
+  // and dispatches what came. Returns early on a signal. False: the
+  // connection is broken.
+  bool Wait(int timeout_ms);
+  // Dispatches what has already been read, without waiting.
+  bool DispatchPending();
+  // Sends everything and waits until the compositor has handled it.
+  bool Roundtrip();
+  bool Flush();
+  // The connection failed (compositor gone or a protocol error).
+  bool broken() const;
+  std::string ErrorText() const;
+
+  // --- Input -----------------------------------------------------------------
+  // One handler per surface; the caller keeps it alive until it removes it.
+  void AddSurfaceHandler(wl_surface* surface, WlSurfaceHandler* handler);
+  void RemoveSurfaceHandler(wl_surface* surface);
+  bool has_input() const { return !input_.empty(); }
+  // Hands the queued input, oldest first, to the handlers of its surfaces;
+  // `guard` wraps each call (the loop's error report). Events for surfaces
+  // without a handler are dropped.
+  void DeliverInput(const std::function<void(const std::function<void()>&)>& guard);
+  // Hides the pointer over the surface it entered with `serial`.
+  void HidePointer(std::uint32_t serial);
+
+ private:
+  struct Listeners;
+  friend struct Listeners;
+
+  // Lets go of every object and closes the connection; safe to repeat.
+  void Disconnect();
+  void BindGlobal(std::uint32_t name, const char* interface, std::uint32_t version);
+  void RemoveGlobal(std::uint32_t name);
+  void AddOutput(std::uint32_t name, std::uint32_t version);
+  void WatchXdgOutput(WlOutput& output);
+  void SeatCapabilities(std::uint32_t capabilities);
+  void Keymap(std::uint32_t format, int fd, std::uint32_t size);
+  void KeyEvent(std::uint32_t key, bool pressed);
+  void Queue(WlInputEvent event) { input_.push_back(event); }
+
+  wl_display* display_ = nullptr;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  std::uint32_t compositor_version_ = 0;
+  wl_shm* shm_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  std::uint32_t seat_version_ = 0;
+  wl_pointer* pointer_ = nullptr;
+  wl_keyboard* keyboard_ = nullptr;
+  xdg_wm_base* wm_base_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  zxdg_output_manager_v1* xdg_output_manager_ = nullptr;
+  zxdg_decoration_manager_v1* decoration_manager_ = nullptr;
+  std::vector<std::shared_ptr<WlOutput>> outputs_;
+  std::map<std::uint32_t, std::shared_ptr<WlOutput>> pending_outputs_;  // not yet ready
+
+  xkb_context* xkb_context_ = nullptr;
+  xkb_keymap* xkb_keymap_ = nullptr;
+  xkb_state* xkb_state_ = nullptr;
+  wl_surface* pointer_surface_ = nullptr;
+  wl_surface* keyboard_surface_ = nullptr;
+
+  std::deque<WlInputEvent> input_;
+  std::map<wl_surface*, WlSurfaceHandler*> handlers_;
+};
+
+}  // namespace zelvar::platform
