@@ -338,6 +338,18 @@ TEST_F(WaylandAboutTest, WithoutAnOpenerAClickChangesNothing) {
   CloseAndExpectQuietExit();
 }
 
+// As with the rain: the session ending under the window is an error, not a
+// hang.
+TEST_F(WaylandAboutTest, TheCompositorGoingAwayEndsItWithStatusOne) {
+  Start({});
+  ASSERT_FALSE(HasFatalFailure());
+  pointer_.reset();
+  sway_.Stop();
+  EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), "exit 1");
+  EXPECT_NE(program_->Stderr().find("Wayland compositor"), std::string::npos) << program_->Stderr();
+  EXPECT_TRUE(Opened().empty());
+}
+
 // The pointer's picture is the program's to set (wl_pointer.set_cursor); the
 // protocol log shows which picture each set_cursor names, by the hotspot and
 // the buffer attached to the pointer's surface.
