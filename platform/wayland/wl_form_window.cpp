@@ -61,9 +61,10 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public Wl
   static void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t);
 
-  // Paints and commits when there is something new to show, the compositor
-  // has configured the window, and a buffer is free; otherwise asks to be
-  // called again at the next frame.
+  // Paints and commits when there is something new to show and the
+  // compositor has configured the window. With both buffers still with the
+  // compositor it asks for a frame callback, by which one comes back, and
+  // tries again after it.
   void Present();
   void ShowPointer(PointerShape shape);
 
@@ -220,7 +221,6 @@ void WlFormWindow::HandleInput(const WlInputEvent& event) {
     default:
       break;  // no key does anything here beyond the compositor's own commands
   }
-  connection_.Flush();
 }
 
 }  // namespace
