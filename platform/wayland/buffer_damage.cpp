@@ -1,14 +1,11 @@
 #include "platform/wayland/buffer_damage.h"
 
-#include <algorithm>
-
 namespace zelvar::platform {
 namespace {
 
-void AddUnique(std::vector<PixelRect>& to, const std::vector<PixelRect>& from) {
-  for (const PixelRect& r : from) {
-    if (std::find(to.begin(), to.end(), r) == to.end()) to.push_back(r);
-  }
+// A part listed twice is copied twice, which costs less than looking for it.
+void Append(std::vector<PixelRect>& to, const std::vector<PixelRect>& from) {
+  to.insert(to.end(), from.begin(), from.end());
 }
 
 }  // namespace
@@ -23,7 +20,7 @@ std::vector<PixelRect> BufferDamage::Present(int slot, const std::vector<PixelRe
     if (i == slot) continue;
     Slot& other = slots_[static_cast<std::size_t>(i)];
     if (other.whole) continue;
-    AddUnique(other.lag, frame);
+    Append(other.lag, frame);
     if (other.lag.size() > kMaxLagRects) {
       other.whole = true;
       other.lag.clear();
@@ -35,7 +32,7 @@ std::vector<PixelRect> BufferDamage::Present(int slot, const std::vector<PixelRe
     copy.push_back(whole_);
   } else {
     copy.swap(target.lag);
-    AddUnique(copy, frame);
+    Append(copy, frame);
   }
   target.whole = false;
   target.lag.clear();

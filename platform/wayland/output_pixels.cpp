@@ -33,7 +33,18 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
     std::copy(from, from + block.width, &image_.At(block.x, block.y + row));
   }
   if (all_damaged_) return;
-  if (std::find(damage_.begin(), damage_.end(), block) != damage_.end()) return;
+  // A column draws its head cell and then the cell above it: the two make
+  // one rectangle, which halves what the compositor has to handle.
+  if (!damage_.empty()) {
+    PixelRect& last = damage_.back();
+    if (last.x == block.x && last.width == block.width && block.y <= last.y + last.height &&
+        last.y <= block.y + block.height) {
+      const int top = std::min(last.y, block.y);
+      last.height = std::max(last.y + last.height, block.y + block.height) - top;
+      last.y = top;
+      return;
+    }
+  }
   if (damage_.size() >= kMaxDamageRects) {
     all_damaged_ = true;
     damage_.clear();

@@ -40,9 +40,10 @@ class OutputPixels {
   // touched part in output coordinates.
   void Copy(int x, int y, int width, int height, const Image& source, int src_x, int src_y);
 
-  // The parts touched since the last call, in output coordinates, each
-  // rectangle once however often it was drawn. Too many parts collapse into
-  // the whole output, which is cheaper for the compositor than a long list.
+  // The parts touched since the last call, in output coordinates; touches
+  // one above the other in a row of copies are one part. Too many parts
+  // collapse into the whole output, which is cheaper for the compositor
+  // than a long list.
   std::vector<PixelRect> TakeDamage();
   bool has_damage() const { return all_damaged_ || !damage_.empty(); }
   // Everything counts as touched (a fresh surface shows nothing yet).

@@ -60,6 +60,15 @@ TEST_F(OutputPixelsTest, ACellDrawnTwiceIsDamagedOnce) {
   EXPECT_EQ(left_.image().At(25, 25), 0u);
 }
 
+TEST_F(OutputPixelsTest, AHeadAndTheCellAboveItAreOnePart) {
+  left_.TakeDamage();
+  left_.Copy(20, 40, 20, 20, Cell(kGreen), 0, 0);  // head
+  left_.Copy(20, 20, 20, 20, Cell(kGreen), 0, 0);  // trail above it
+  left_.Copy(60, 0, 20, 20, Cell(kGreen), 0, 0);   // another column
+  left_.Copy(60, 20, 20, 20, Cell(kGreen), 0, 0);
+  EXPECT_EQ(left_.TakeDamage(), (std::vector<PixelRect>{{20, 20, 20, 40}, {60, 0, 20, 40}}));
+}
+
 TEST(OutputPixelsLimit, ManyPartsCollapseIntoTheWholeOutput) {
   OutputPixels big(0, 0, 2000, 2000);
   big.TakeDamage();

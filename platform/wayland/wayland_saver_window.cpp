@@ -233,10 +233,8 @@ void WaylandSaverWindow::Present() {
 void WaylandSaverWindow::PresentOne(Surface& s) {
   if (!s.pixels) return;
   if (s.pixels->has_damage()) {
-    std::vector<PixelRect> touched = s.pixels->TakeDamage();
-    for (const PixelRect& r : touched) {
-      if (std::find(s.frame.begin(), s.frame.end(), r) == s.frame.end()) s.frame.push_back(r);
-    }
+    const std::vector<PixelRect> touched = s.pixels->TakeDamage();
+    s.frame.insert(s.frame.end(), touched.begin(), touched.end());
     if (s.frame.size() > kMaxFrameRects) s.frame = {PixelRect{0, 0, s.width, s.height}};
   }
   if (s.frame.empty()) return;
