@@ -22,6 +22,8 @@ TSaverMode ModeFromSwitch(std::string_view cmd_switch);
 class EConvertError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // How reports of an error that escapes start-up name it.
+  static constexpr const char* kClassName = "EConvertError";
 };
 
 // Leading spaces, one optional sign, then decimal digits within the signed

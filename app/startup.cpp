@@ -59,6 +59,11 @@ int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::str
   int status = 0;
   try {
     status = Dispatch(platform, unit, args);
+  } catch (const EConvertError& error) {
+    // The report names the error's class before its message.
+    platform.ShowError("Application Error",
+                       std::string(EConvertError::kClassName) + ": " + error.what());
+    status = 1;
   } catch (const std::exception& error) {
     platform.ShowError("Application Error", error.what());
     status = 1;

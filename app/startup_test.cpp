@@ -32,9 +32,9 @@ TEST(RunZelvar, DispatchesByModeAndReleasesTheScreenOnEveryPath) {
   const StartCase cases[] = {
       {{"/s"}, 0, true, nullptr},
       {{"/a"}, 0, true, nullptr},
-      {{"/p", "abc"}, 1, false, "'ABC' is not a valid integer value"},
-      {{"/p"}, 1, false, "'' is not a valid integer value"},
-      {{"/p:123"}, 1, false, "'' is not a valid integer value"},
+      {{"/p", "abc"}, 1, false, "EConvertError: 'ABC' is not a valid integer value"},
+      {{"/p"}, 1, false, "EConvertError: '' is not a valid integer value"},
+      {{"/p:123"}, 1, false, "EConvertError: '' is not a valid integer value"},
       {{"/s", "ignored", "also ignored"}, 0, true, nullptr},
   };
   for (const StartCase& c : cases) {

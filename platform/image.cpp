@@ -25,12 +25,21 @@ Image Image::Filled(int width, int height, Rgb colour) {
 }
 
 Image ScaleNearest(const Image& picture, int width, int height) {
-  if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0) return Image{};
-  Image out = Image::Filled(width, height, 0);
-  for (int y = 0; y < height; ++y) {
-    const auto sy = static_cast<int>(static_cast<std::int64_t>(y) * picture.height / height);
-    for (int x = 0; x < width; ++x) {
-      const auto sx = static_cast<int>(static_cast<std::int64_t>(x) * picture.width / width);
+  return ScaleNearestPart(picture, width, height, PixelRect{0, 0, width, height});
+}
+
+Image ScaleNearestPart(const Image& picture, int width, int height, PixelRect part) {
+  if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0 || part.width <= 0 ||
+      part.height <= 0) {
+    return Image{};
+  }
+  Image out = Image::Filled(part.width, part.height, 0);
+  for (int y = 0; y < part.height; ++y) {
+    const auto sy =
+        static_cast<int>(static_cast<std::int64_t>(part.top + y) * picture.height / height);
+    for (int x = 0; x < part.width; ++x) {
+      const auto sx =
+          static_cast<int>(static_cast<std::int64_t>(part.left + x) * picture.width / width);
       out.At(x, y) = picture.At(sx, sy);
     }
   }

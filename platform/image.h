@@ -41,6 +41,20 @@ struct Image {
 // pixel of target x is x * picture.width / width (integer division).
 Image ScaleNearest(const Image& picture, int width, int height);
 
+// A rectangle of whole pixels: left and top inclusive, width and height >= 0.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The part `part` of ScaleNearest(picture, width, height), made without the
+// rest, so that its cost follows the part's size, not the whole. `part` lies
+// inside (0, 0, width, height).
+Image ScaleNearestPart(const Image& picture, int width, int height, PixelRect part);
+
 // Decodes an uncompressed 24-bit Windows bitmap, either a whole .bmp file or a
 // bare resource that starts at the 40-byte info header. Bottom-up and top-down
 // row orders are both accepted. Throws std::runtime_error on anything else.

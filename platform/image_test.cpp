@@ -40,6 +40,31 @@ std::vector<unsigned char> TinyBmp(bool file_header, bool top_down) {
   return out;
 }
 
+TEST(ScaleNearestPart, IsThatPartOfTheWholeScaledPicture) {
+  Image picture = Image::Filled(5, 3, 0);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) picture.At(x, y) = MakeRgb(x * 40, y * 80, 7);
+  }
+  struct Case {
+    int width, height;
+    PixelRect part;
+  };
+  for (const Case& c : {Case{13, 7, {0, 0, 13, 7}}, Case{13, 7, {4, 2, 6, 3}},
+                        Case{2, 2, {1, 1, 1, 1}}, Case{5000, 3000, {4990, 2990, 10, 10}}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.width << "x" << c.height << " part at " << c.part.left << "," << c.part.top);
+    const Image whole = ScaleNearest(picture, c.width, c.height);
+    const Image part = ScaleNearestPart(picture, c.width, c.height, c.part);
+    ASSERT_EQ(part.width, c.part.width);
+    ASSERT_EQ(part.height, c.part.height);
+    for (int y = 0; y < part.height; ++y) {
+      for (int x = 0; x < part.width; ++x) {
+        ASSERT_EQ(part.At(x, y), whole.At(c.part.left + x, c.part.top + y)) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(DecodeBmp, ReadsBgrRowsInEitherOrderWithOrWithoutFileHeader) {
   for (const bool file_header : {true, false}) {
     for (const bool top_down : {true, false}) {

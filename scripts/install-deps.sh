@@ -13,6 +13,7 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   xvfb xauth x11-utils
   sway grim wtype jq
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64)

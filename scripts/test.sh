@@ -18,6 +18,7 @@ for config in debug asan; do
   cmake -S . -B "build/$config" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${extra[@]}" >/dev/null
   cmake --build "build/$config" -j "$jobs"
 done
+scripts/fuzz.sh
 
 # Tests that need a particular screen start their own servers; the rest use
 # this one. Started only when there is no display, and stopped on the way out.

@@ -7,18 +7,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/x11/x11_error_box_layout.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_text_font.h"
+#include "platform/x11/x11_window_loss.h"
 #include "platform/x11/x11_window_props.h"
 
 namespace zelvar::platform {
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kMaxTextWidth = 560;
-constexpr int kMinWidth = 200;
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 26;
+constexpr int kMargin = kErrorBoxMargin;
+constexpr int kButtonWidth = kErrorBoxButtonWidth;
+constexpr int kButtonHeight = kErrorBoxButtonHeight;
 constexpr Rgb kFace = MakeRgb(0xF0, 0xF0, 0xF0);
 constexpr Rgb kInk = MakeRgb(0, 0, 0);
 constexpr Rgb kEdge = MakeRgb(0x80, 0x80, 0x80);
@@ -42,7 +42,6 @@ class ErrorBox final : public X11WindowHandler {
   bool dismissed() const { return dismissed_; }
 
  private:
-  std::vector<std::string> Wrap(const std::string& text) const;
   bool OverButton(int x, int y) const;
   void Paint();
 
@@ -72,20 +71,17 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
       face_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kFace),
       ink_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kInk),
       edge_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kEdge) {
-  lines_ = Wrap(text);
-
-  int text_width = 0;
-  for (const std::string& line : lines_) text_width = std::max(text_width, font_.Measure(line));
-  const int line_height = font_.LineHeight();
-  width_ = std::max(kMinWidth, text_width + 2 * kMargin);
-  height_ =
-      kMargin + static_cast<int>(lines_.size()) * line_height + kMargin + kButtonHeight + kMargin;
-  button_x_ = (width_ - kButtonWidth) / 2;
-  button_y_ = height_ - kMargin - kButtonHeight;
-
+  const ErrorBoxLayout layout = LayOutErrorBox(
+      text, [this](std::string_view part) { return font_.Measure(std::string(part)); },
+      font_.LineHeight(), DisplayWidth(display_, screen_), DisplayHeight(display_, screen_));
+  lines_ = layout.lines;
+  width_ = layout.width;
+  height_ = layout.height;
+  button_x_ = layout.button_x;
+  button_y_ = layout.button_y;
+  const int x = layout.x;
+  const int y = layout.y;
   const Window root = RootWindow(display_, screen_);
-  const int x = (DisplayWidth(display_, screen_) - width_) / 2;
-  const int y = (DisplayHeight(display_, screen_) - height_) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = WhitePixel(display_, screen_);
   attributes.event_mask =
@@ -121,36 +117,6 @@ ErrorBox::~ErrorBox() {
   XFlush(display_);
 }
 
-// Lines at the text's own line breaks, each broken at spaces to fit the box.
-std::vector<std::string> ErrorBox::Wrap(const std::string& text) const {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string paragraph =
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string line;
-    std::size_t word_start = 0;
-    while (word_start <= paragraph.size()) {
-      std::size_t word_end = paragraph.find(' ', word_start);
-      if (word_end == std::string::npos) word_end = paragraph.size();
-      const std::string word = paragraph.substr(word_start, word_end - word_start);
-      const std::string joined = line.empty() ? word : line + " " + word;
-      if (!line.empty() && font_.Measure(joined) > kMaxTextWidth) {
-        lines.push_back(line);
-        line = word;
-      } else {
-        line = joined;
-      }
-      word_start = word_end + 1;
-    }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool ErrorBox::OverButton(int x, int y) const {
   return x >= button_x_ && x < button_x_ + kButtonWidth && y >= button_y_ &&
          y < button_y_ + kButtonHeight;
@@ -180,6 +146,11 @@ void ErrorBox::Paint() {
 }
 
 void ErrorBox::HandleEvent(const XEvent& event) {
+  // Taken away by another client: nobody could dismiss it any more.
+  if (IsWindowLost(display_, window_, event)) {
+    dismissed_ = true;
+    return;
+  }
   switch (event.type) {
     case Expose:
       if (event.xexpose.count == 0) Paint();

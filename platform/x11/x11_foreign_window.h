@@ -7,7 +7,11 @@
 // with every ancestor mapped. Any protocol error on the window means it is
 // gone, and stays gone: the server may hand its id to a new window later.
 // The picture is scaled once to the requested size and kept in a Pixmap of
-// the window's depth; a paint is one XCopyArea.
+// the window's depth; a paint is one XCopyArea. Only the part of the window
+// that lies on the screen is prepared (again when the host moves the window
+// so that another part shows), so a huge window costs no more than the
+// screen. A window that cannot be painted (InputOnly, a visual other than
+// TrueColor) is treated as no window.
 //
 // Nothing else runs the connection in preview mode: WaitForChange reads the
 // events itself, so it must not be used while X11Platform::Run() is running.

@@ -5,12 +5,13 @@
 
 #include <vector>
 
+#include "platform/posix/open_address.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_form_controls.h"
-#include "platform/posix/open_address.h"
 #include "platform/x11/x11_icon.h"
 #include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_window_loss.h"
 #include "platform/x11/x11_window_props.h"
 
 namespace zelvar::platform {
@@ -76,10 +77,11 @@ X11FormWindow::X11FormWindow(X11Platform& platform, const FormDefinition& defini
   const int y = (platform.ScreenHeight() - definition.client_height) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = context_.background;
+  attributes.event_mask = StructureNotifyMask;  // to learn that it was taken away
   context_.parent = XCreateWindow(
       display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(definition.client_width),
       static_cast<unsigned>(definition.client_height), 0, context_.depth, InputOutput,
-      context_.visual, CWBackPixel, &attributes);
+      context_.visual, CWBackPixel | CWEventMask, &attributes);
   SetProperties(definition, x, y);
   platform_.AddWindowHandler(context_.parent, this);
 }
@@ -146,8 +148,9 @@ void X11FormWindow::Show() {
 }
 
 void X11FormWindow::HandleEvent(const XEvent& event) {
-  if (IsDeleteWindowRequest(display_, event)) {
-    // The main window: closing it ends the loop, and with it the program.
+  // The main window: closing it ends the loop, and with it the program; so
+  // does another client destroying it, or unmapping it for good.
+  if (IsDeleteWindowRequest(display_, event) || IsWindowLost(display_, context_.parent, event)) {
     platform_.Terminate();
   }
 }

@@ -15,15 +15,22 @@ unsigned long TrueColorPixel(const Visual& visual, Rgb rgb) {
 
 Pixmap UploadPicture(Display* display, Drawable drawable, Visual* visual, int depth,
                      const Image& picture) {
+  if (picture.width <= 0 || picture.height <= 0 || depth <= 0 || depth > 32) return None;
   const auto width = static_cast<unsigned>(picture.width);
   const auto height = static_cast<unsigned>(picture.height);
+  // One 32-bit word a pixel holds every ZPixmap format up to depth 32.
   std::vector<std::uint32_t> buffer(static_cast<std::size_t>(width) * height);
   XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                reinterpret_cast<char*>(buffer.data()), width, height, 32, 0);
+  if (image == nullptr) return None;
   const X11PixelFormat format(visual->red_mask, visual->green_mask, visual->blue_mask);
+  // The depth's bits that no colour uses: the alpha channel of an ARGB
+  // visual, which must be opaque.
+  const unsigned long opaque =
+      OpaqueBits(depth, visual->red_mask, visual->green_mask, visual->blue_mask);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      XPutPixel(image, x, y, format.PixelOf(picture.At(x, y)));
+      XPutPixel(image, x, y, format.PixelOf(picture.At(x, y)) | opaque);
     }
   }
   const Pixmap pixmap =

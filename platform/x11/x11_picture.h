@@ -14,7 +14,8 @@ namespace zelvar::platform {
 unsigned long TrueColorPixel(const Visual& visual, Rgb rgb);
 
 // A server-side copy of `picture` for windows of `drawable`'s screen and the
-// given visual and depth; the caller frees it with XFreePixmap.
+// given TrueColor visual and depth, every pixel opaque; the caller frees it
+// with XFreePixmap. None for an empty picture or a depth no image can have.
 Pixmap UploadPicture(Display* display, Drawable drawable, Visual* visual, int depth,
                      const Image& picture);
 

@@ -14,6 +14,13 @@ int Bits(unsigned long mask) {
 
 }  // namespace
 
+unsigned long OpaqueBits(int depth, unsigned long red_mask, unsigned long green_mask,
+                         unsigned long blue_mask) {
+  if (depth <= 0) return 0;
+  const unsigned long all = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
+  return all & ~(red_mask | green_mask | blue_mask);
+}
+
 X11PixelFormat::X11PixelFormat(unsigned long red_mask, unsigned long green_mask,
                                unsigned long blue_mask)
     : red_{Shift(red_mask), Bits(red_mask)},

@@ -6,6 +6,11 @@
 
 namespace zelvar::platform {
 
+// The bits of a `depth`-bit pixel that none of the colour masks covers: on a
+// 32-bit ARGB visual, the alpha byte. Set, they make the pixel opaque.
+unsigned long OpaqueBits(int depth, unsigned long red_mask, unsigned long green_mask,
+                         unsigned long blue_mask);
+
 class X11PixelFormat {
  public:
   X11PixelFormat(unsigned long red_mask, unsigned long green_mask, unsigned long blue_mask);

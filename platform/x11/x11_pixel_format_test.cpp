@@ -28,3 +28,16 @@ TEST(X11PixelFormatTest, KeepsTheTopBitsOfNarrowChannels) {
 
 }  // namespace
 }  // namespace zelvar::platform
+
+namespace zelvar::platform {
+namespace {
+
+TEST(OpaqueBitsTest, AreTheDepthsBitsNoColourUses) {
+  EXPECT_EQ(OpaqueBits(32, 0xFF0000, 0xFF00, 0xFF), 0xFF000000ul);
+  EXPECT_EQ(OpaqueBits(24, 0xFF0000, 0xFF00, 0xFF), 0ul);
+  EXPECT_EQ(OpaqueBits(16, 0xF800, 0x7E0, 0x1F), 0ul);
+  EXPECT_EQ(OpaqueBits(32, 0x3FF00000, 0xFFC00, 0x3FF), 0xC0000000ul);  // 10 bits a colour
+}
+
+}  // namespace
+}  // namespace zelvar::platform

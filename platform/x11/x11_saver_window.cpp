@@ -7,15 +7,13 @@
 
 #include "platform/posix/key_table.h"
 #include "platform/x11/x11_icon.h"
+#include "platform/x11/x11_window_loss.h"
 #include "platform/x11/x11_window_props.h"
 
 namespace zelvar::platform {
 namespace {
 
 constexpr unsigned int kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-// Another client (a menu, a screen locker) may hold a grab for a moment.
-constexpr int kGrabAttempts = 100;
-constexpr auto kGrabRetryDelay = std::chrono::milliseconds(10);
 
 ::Cursor MakeBlankCursor(Display* display, Window window) {
   static const char kEmpty[1] = {0};
@@ -51,7 +49,8 @@ X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events,
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(d, screen);
-  attributes.event_mask = KeyPressMask | kPointerEvents | StructureNotifyMask;
+  attributes.event_mask =
+      KeyPressMask | kPointerEvents | StructureNotifyMask | VisibilityChangeMask;
   window_ =
       XCreateWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(width_),
                     static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -67,13 +66,16 @@ X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events,
   // An override-redirect window is viewable as soon as the server has taken
   // the map request, and only a viewable window can be grabbed for.
   XSync(d, False);
+  hold_.emplace(d, window_, kPointerEvents);
+  platform_.AddWindowHandler(hold_->root(), this);
   TakeGrabs();
   deadline_ = Clock::now() + interval_;
 }
 
 X11SaverWindow::~X11SaverWindow() {
   Display* d = display();
-  ReleaseGrabs();
+  platform_.RemoveWindowHandler(hold_->root());
+  hold_.reset();
   platform_.RemoveWindowHandler(window_);
   platform_.SaverWindowGone(this);
   XDestroyWindow(d, window_);
@@ -86,28 +88,11 @@ Display* X11SaverWindow::display() const {
 }
 
 void X11SaverWindow::TakeGrabs() {
-  Display* d = display();
-  for (int attempt = 0; attempt < kGrabAttempts && !(keyboard_grabbed_ && pointer_grabbed_);
-       ++attempt) {
-    if (attempt > 0) std::this_thread::sleep_for(kGrabRetryDelay);
-    if (!keyboard_grabbed_) {
-      keyboard_grabbed_ = XGrabKeyboard(d, window_, False, GrabModeAsync, GrabModeAsync,
-                                        CurrentTime) == GrabSuccess;
-    }
-    if (!pointer_grabbed_) {
-      pointer_grabbed_ =
-          XGrabPointer(d, window_, False, kPointerEvents, GrabModeAsync, GrabModeAsync, None,
-                       cursor_hidden_ ? blank_cursor_ : None, CurrentTime) == GrabSuccess;
-    }
-  }
+  hold_->TakeGrabs(GrabCursor());
 }
 
 void X11SaverWindow::ReleaseGrabs() {
-  Display* d = display();
-  if (keyboard_grabbed_) XUngrabKeyboard(d, CurrentTime);
-  if (pointer_grabbed_) XUngrabPointer(d, CurrentTime);
-  keyboard_grabbed_ = pointer_grabbed_ = false;
-  XFlush(d);
+  hold_->ReleaseGrabs();
 }
 
 void X11SaverWindow::SetCursorHidden(bool hidden) {
@@ -116,7 +101,7 @@ void X11SaverWindow::SetCursorHidden(bool hidden) {
   Display* d = display();
   const ::Cursor cursor = hidden ? blank_cursor_ : None;
   XDefineCursor(d, window_, cursor);
-  if (pointer_grabbed_) XChangeActivePointerGrab(d, kPointerEvents, cursor, CurrentTime);
+  if (hold_->pointer_grabbed()) XChangeActivePointerGrab(d, kPointerEvents, cursor, CurrentTime);
 }
 
 void X11SaverWindow::SetTimerEnabled(bool enabled) {
@@ -134,6 +119,7 @@ bool X11SaverWindow::TakeActivation() {
 }
 
 void X11SaverWindow::FireTimer() {
+  hold_->Tick(GrabCursor());
   const Clock::time_point start = Clock::now();
   deadline_ = start + interval_;
   struct Measure {
@@ -150,6 +136,10 @@ void X11SaverWindow::FireTimer() {
 }
 
 void X11SaverWindow::HandleEvent(const XEvent& event) {
+  if (event.xany.window == hold_->root() && event.xany.window != window_) {
+    hold_->HandleRootEvent(event);
+    return;
+  }
   switch (event.type) {
     case KeyPress: {
       XKeyEvent key = event.xkey;
@@ -185,6 +175,14 @@ void X11SaverWindow::HandleEvent(const XEvent& event) {
       break;
     case ClientMessage:
       if (IsDeleteWindowRequest(display(), event)) events_.CloseRequest();
+      break;
+    case VisibilityNotify:
+      hold_->HandleVisibility(event.xvisibility);
+      break;
+    case UnmapNotify:
+    case DestroyNotify:
+      // Taken away by another client: nothing would show the rain any more.
+      if (IsWindowLost(display(), window_, event)) events_.CloseRequest();
       break;
     default:
       break;

@@ -12,6 +12,7 @@
 
 #include "platform/window.h"
 #include "platform/x11/x11_platform.h"
+#include "platform/x11/x11_saver_hold.h"
 #include "platform/x11/x11_tick_log.h"
 
 namespace zelvar::platform {
@@ -41,12 +42,14 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
   void FireTimer();
   void SetCursorHidden(bool hidden);
   // Lets go of the keyboard and the pointer (for a box that must be usable
-  // meanwhile) and takes them again.
+  // meanwhile) and takes them again (what it cannot take at once, it takes
+  // at a later tick).
   void ReleaseGrabs();
   void TakeGrabs();
 
  private:
   Display* display() const;
+  ::Cursor GrabCursor() const { return cursor_hidden_ ? blank_cursor_ : None; }
 
   X11Platform& platform_;
   FormEvents& events_;
@@ -55,8 +58,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
   Window window_ = None;
   ::Cursor blank_cursor_ = None;
   bool cursor_hidden_;
-  bool pointer_grabbed_ = false;
-  bool keyboard_grabbed_ = false;
+  std::optional<X11SaverHold> hold_;
   bool activation_pending_ = true;
   bool left_pressed_ = false;  // a left press over the window awaits its release
   int width_;

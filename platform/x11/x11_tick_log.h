@@ -1,7 +1,8 @@
 #pragma once
 // Opt-in record of each tick's work time, for benchmarks: with
 // ZELVAR_TICK_LOG=<path> set, one line per tick with the microseconds the
-// form's timer handler took is appended to that file.
+// form's timer handler took is appended to that file. Only a regular file
+// (or a new one) is ever opened; any other name leaves the log off.
 
 #include <cstdio>
 

@@ -16,8 +16,8 @@ TEST_F(WineStartupTest, PreviewHandleThatIsNoNumberIsReportedAndEndsWithStatusOn
     const char* message;  // as the box and standard error give it
   };
   const Case cases[] = {
-      {{"/p", "abc"}, "'ABC' is not a valid integer value"},
-      {{"/p"}, "'' is not a valid integer value"},
+      {{"/p", "abc"}, "EConvertError: 'ABC' is not a valid integer value"},
+      {{"/p"}, "EConvertError: '' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

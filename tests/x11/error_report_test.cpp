@@ -70,17 +70,65 @@ TEST_P(ErrorBoxTest, ShowsTheMessageUntilDismissedThenEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Previews, ErrorBoxTest,
-    testing::Values(
-        BadPreview{"NotANumber",
-                   {"/p", "abc"},
-                   "'ABC' is not a valid integer value",
-                   Dismiss::CloseRequest},
-        BadPreview{"Missing", {"/p"}, "'' is not a valid integer value", Dismiss::ClickOk},
-        BadPreview{
-            "JoinedToSwitch", {"/p:123"}, "'' is not a valid integer value", Dismiss::Return},
-        BadPreview{
-            "TrailingSpace", {"/p", "12 "}, "'12 ' is not a valid integer value", Dismiss::Escape}),
+    testing::Values(BadPreview{"NotANumber",
+                               {"/p", "abc"},
+                               "EConvertError: 'ABC' is not a valid integer value",
+                               Dismiss::CloseRequest},
+                    BadPreview{"Missing",
+                               {"/p"},
+                               "EConvertError: '' is not a valid integer value",
+                               Dismiss::ClickOk},
+                    BadPreview{"JoinedToSwitch",
+                               {"/p:123"},
+                               "EConvertError: '' is not a valid integer value",
+                               Dismiss::Return},
+                    BadPreview{"TrailingSpace",
+                               {"/p", "12 "},
+                               "EConvertError: '12 ' is not a valid integer value",
+                               Dismiss::Escape}),
     [](const testing::TestParamInfo<BadPreview>& param_info) { return param_info.param.name; });
+
+// A message far taller and wider than a small screen: the box stays on the
+// screen, and standard error still carries the whole text.
+TEST(ErrorBoxFitTest, StaysOnASmallScreenWhateverTheText) {
+  struct Case {
+    const char* name;
+    std::string argument;
+  };
+  std::string many_lines;
+  for (int i = 0; i < 3000; ++i) many_lines += "LINE " + std::to_string(i) + "\n";
+  const Case cases[] = {
+      {"3000 lines", many_lines},
+      {"one long word", std::string(20000, 'W')},
+      {"many short words",
+       [] {
+         std::string words;
+         for (int i = 0; i < 5000; ++i) words += "WORD ";
+         return words;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaverSession session(320, 240);
+    auto program = session.Start({"/p", c.argument});
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitUntil([&] {
+      box = session.client().FindWindowByName(kBoxTitle);
+      return box && session.client().IsWindowViewable(*box);
+    })) << program->Stderr().substr(0, 200);
+    const WindowGeometry g = session.client().Geometry(*box);
+    EXPECT_GE(g.x, 0);
+    EXPECT_GE(g.y, 0);
+    EXPECT_LE(g.x + g.width, 320);
+    EXPECT_LE(g.y + g.height, 240);
+    const std::string whole = std::string(kBoxTitle) + ": EConvertError: '" + c.argument +
+                              "' is not a valid integer value\n";
+    EXPECT_TRUE(program->Stderr() == whole) << "standard error lacks the whole text";
+    // The OK button is still there to click.
+    ClickOk(session.client(), *box);
+    EXPECT_EQ(program->WaitOrKill(kPatience).Describe(), "exit 1");
+  }
+}
 
 struct NoServer {
   const char* name;
@@ -116,9 +164,12 @@ TEST_P(NoServerTest, ReportsOnStandardErrorAndEndsWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, NoServerTest,
     testing::Values(
-        NoServer{
-            "NotANumber", {"/p", "abc"}, "Application Error: 'ABC' is not a valid integer value\n"},
-        NoServer{"Missing", {"/p"}, "Application Error: '' is not a valid integer value\n"},
+        NoServer{"NotANumber",
+                 {"/p", "abc"},
+                 "Application Error: EConvertError: 'ABC' is not a valid integer value\n"},
+        NoServer{"Missing",
+                 {"/p"},
+                 "Application Error: EConvertError: '' is not a valid integer value\n"},
         NoServer{"Saver", {"/s"}, "Application Error: cannot open display"}),
     [](const testing::TestParamInfo<NoServer>& param_info) { return param_info.param.name; });
 

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <functional>
@@ -246,6 +247,105 @@ TEST_F(PreviewTest, EndsAtOnceForAHandleThatNamesNoWindow) {
   }
   XFreePixmap(display(), pixmap);
   XSync(display(), False);
+}
+
+// Windows that name something the painter cannot paint into: one that takes
+// input only, and one of a visual other than TrueColor. Treated as no window.
+TEST_F(PreviewTest, EndsAtOnceForAShownWindowItCannotPaint) {
+  const Window input_only = XCreateWindow(display(), client_.root(), 10, 10, 150, 112, 0, 0,
+                                          InputOnly, CopyFromParent, 0, nullptr);
+  XMapWindow(display(), input_only);
+  XVisualInfo direct{};
+  ASSERT_NE(XMatchVisualInfo(display(), DefaultScreen(display()), 24, DirectColor, &direct), 0);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display(), client_.root(), direct.visual, AllocNone);
+  const Window direct_colour =
+      XCreateWindow(display(), client_.root(), 200, 10, 150, 112, 0, direct.depth, InputOutput,
+                    direct.visual, CWColormap | CWBorderPixel, &attributes);
+  XMapWindow(display(), direct_colour);
+  XSync(display(), False);
+  for (const Window window : {input_only, direct_colour}) {
+    SCOPED_TRACE(window == input_only ? "InputOnly" : "DirectColor");
+    ASSERT_TRUE(client_.IsWindowViewable(window));
+    const auto painter = StartPreview(Decimal(window));
+    ExpectOrdinaryEnd(*painter);
+  }
+  XDestroyWindow(display(), input_only);
+  XDestroyWindow(display(), direct_colour);
+  XFreeColormap(display(), attributes.colormap);
+  XSync(display(), False);
+}
+
+// A host whose window has an alpha channel (a depth-32 ARGB visual, as
+// compositing desktops use): the picture must be opaque there.
+TEST_F(PreviewTest, PaintsOpaquePixelsIntoAWindowWithAnAlphaChannel) {
+  XVisualInfo argb{};
+  ASSERT_NE(XMatchVisualInfo(display(), DefaultScreen(display()), 32, TrueColor, &argb), 0);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display(), client_.root(), argb.visual, AllocNone);
+  attributes.background_pixel = 0;  // transparent
+  const Window box =
+      XCreateWindow(display(), client_.root(), 50, 50, 150, 112, 0, 32, InputOutput, argb.visual,
+                    CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+  XMapWindow(display(), box);
+  XSync(display(), False);
+  const auto painter = StartPreview(Decimal(box));
+
+  const Image expected = PictureAt(150, 112);
+  int wrong_colour = 0;
+  int not_opaque = 0;
+  const bool painted = WaitUntil([&] {
+    XImage* image = XGetImage(display(), box, 0, 0, 150, 112, AllPlanes, ZPixmap);
+    if (image == nullptr) return false;
+    wrong_colour = not_opaque = 0;
+    for (int y = 0; y < 112; ++y) {
+      for (int x = 0; x < 150; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        wrong_colour += (pixel & 0xFFFFFF) != expected.At(x, y);
+        not_opaque += (pixel >> 24 & 0xFF) != 0xFF;
+      }
+    }
+    XDestroyImage(image);
+    return wrong_colour == 0 && not_opaque == 0;
+  });
+  EXPECT_TRUE(painted) << wrong_colour << " pixels of the wrong colour, " << not_opaque
+                       << " not opaque; " << painter->Stderr();
+  XDestroyWindow(display(), box);
+  XSync(display(), False);
+  ExpectOrdinaryEnd(*painter);
+  XFreeColormap(display(), attributes.colormap);
+}
+
+// A host window far larger than the screen and partly off it: what shows is
+// the matching part of the picture scaled to the whole window, also after
+// the host has moved the window to show another part.
+TEST_F(PreviewTest, ShowsTheRightPartOfAWindowLargerThanTheScreen) {
+  constexpr int kWidth = 3000;
+  constexpr int kHeight = 2000;
+  const Window box = XCreateSimpleWindow(display(), client_.root(), -500, -300, kWidth, kHeight, 0,
+                                         0, kHostBackground);
+  XMapWindow(display(), box);
+  XSync(display(), False);
+  const auto painter = StartPreview(Decimal(box));
+  const Image whole = PictureAt(kWidth, kHeight);
+  const int screen_width = server_.width();
+  const int screen_height = server_.height();
+  auto shows_part_at = [&](int left, int top) {
+    const Image screen = client_.GrabArea(0, 0, screen_width, screen_height);
+    for (int y = 0; y < screen_height; ++y) {
+      for (int x = 0; x < screen_width; ++x) {
+        if (screen.At(x, y) != whole.At(x + left, y + top)) return false;
+      }
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return shows_part_at(500, 300); })) << painter->Stderr();
+  XMoveWindow(display(), box, -1800, -1100);
+  XSync(display(), False);
+  EXPECT_TRUE(WaitUntil([&] { return shows_part_at(1800, 1100); })) << painter->Stderr();
+  XDestroyWindow(display(), box);
+  XSync(display(), False);
+  ExpectOrdinaryEnd(*painter);
 }
 
 }  // namespace
