@@ -4,7 +4,7 @@
 
 namespace zelvar::platform {
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+LayoutRect Intersect(const LayoutRect& a, const LayoutRect& b) {
   const int x0 = std::max(a.x, b.x);
   const int y0 = std::max(a.y, b.y);
   const int x1 = std::min(a.x + a.width, b.x + b.width);
@@ -20,9 +20,9 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
                         int src_y) {
   // The block in output coordinates, cut to the output and to the part of
   // the source that exists.
-  const PixelRect wanted{x - left_, y - top_, width, height};
-  const PixelRect readable{x - left_ - src_x, y - top_ - src_y, source.width, source.height};
-  const PixelRect block =
+  const LayoutRect wanted{x - left_, y - top_, width, height};
+  const LayoutRect readable{x - left_ - src_x, y - top_ - src_y, source.width, source.height};
+  const LayoutRect block =
       Intersect(Intersect(wanted, {0, 0, image_.width, image_.height}), readable);
   if (block.empty()) return;
   const int from_x = block.x - wanted.x + src_x;
@@ -36,7 +36,7 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
   // A column draws its head cell and then the cell above it: the two make
   // one rectangle, which halves what the compositor has to handle.
   if (!damage_.empty()) {
-    PixelRect& last = damage_.back();
+    LayoutRect& last = damage_.back();
     if (last.x == block.x && last.width == block.width && block.y <= last.y + last.height &&
         last.y <= block.y + block.height) {
       const int top = std::min(last.y, block.y);
@@ -53,8 +53,8 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
   damage_.push_back(block);
 }
 
-std::vector<PixelRect> OutputPixels::TakeDamage() {
-  std::vector<PixelRect> taken;
+std::vector<LayoutRect> OutputPixels::TakeDamage() {
+  std::vector<LayoutRect> taken;
   if (all_damaged_) {
     taken.push_back({0, 0, image_.width, image_.height});
   } else {

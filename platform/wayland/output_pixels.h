@@ -10,18 +10,18 @@
 
 namespace zelvar::platform {
 
-struct PixelRect {
+struct LayoutRect {
   int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
 
   bool empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const PixelRect&) const = default;
+  bool operator==(const LayoutRect&) const = default;
 };
 
 // The overlap of two rectangles; empty when they do not meet.
-PixelRect Intersect(const PixelRect& a, const PixelRect& b);
+LayoutRect Intersect(const LayoutRect& a, const LayoutRect& b);
 
 class OutputPixels {
  public:
@@ -44,7 +44,7 @@ class OutputPixels {
   // one above the other in a row of copies are one part. Too many parts
   // collapse into the whole output, which is cheaper for the compositor
   // than a long list.
-  std::vector<PixelRect> TakeDamage();
+  std::vector<LayoutRect> TakeDamage();
   bool has_damage() const { return all_damaged_ || !damage_.empty(); }
   // Everything counts as touched (a fresh surface shows nothing yet).
   void DamageAll() { all_damaged_ = true; }
@@ -55,7 +55,7 @@ class OutputPixels {
   int left_;
   int top_;
   Image image_;
-  std::vector<PixelRect> damage_;
+  std::vector<LayoutRect> damage_;
   bool all_damaged_ = true;
 };
 

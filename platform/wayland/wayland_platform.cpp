@@ -28,7 +28,7 @@ class NoForeignWindow final : public ForeignWindow {
   void WaitForChange(int) override {}
 };
 
-PixelRect OutputLayout(const WlConnection& connection) {
+LayoutRect OutputLayout(const WlConnection& connection) {
   const auto& outputs = connection.outputs();
   if (outputs.empty()) throw std::runtime_error("the Wayland compositor reports no output");
   int x0 = outputs.front()->x, y0 = outputs.front()->y;

@@ -36,7 +36,7 @@ struct WaylandSaverWindow::Surface {
   std::unique_ptr<OutputPixels> pixels;
   std::unique_ptr<ShmBufferSet> buffers;
   std::unique_ptr<BufferDamage> lag;
-  std::vector<PixelRect> frame;  // drawn, not yet committed
+  std::vector<LayoutRect> frame;  // drawn, not yet committed
 
   int output_x() const { return output ? output->x : 0; }
   int output_y() const { return output ? output->y : 0; }
@@ -189,7 +189,7 @@ void WaylandSaverWindow::Relayout() {
     s->pixels =
         std::make_unique<OutputPixels>(s->placed_x - x0, s->placed_y - y0, s->width, s->height);
     s->buffers = std::make_unique<ShmBufferSet>(connection_.shm(), s->width, s->height);
-    s->lag = std::make_unique<BufferDamage>(PixelRect{0, 0, s->width, s->height});
+    s->lag = std::make_unique<BufferDamage>(LayoutRect{0, 0, s->width, s->height});
     s->frame.clear();
     wl_region* opaque = wl_compositor_create_region(connection_.compositor());
     wl_region_add(opaque, 0, 0, s->width, s->height);
@@ -233,9 +233,9 @@ void WaylandSaverWindow::Present() {
 void WaylandSaverWindow::PresentOne(Surface& s) {
   if (!s.pixels) return;
   if (s.pixels->has_damage()) {
-    const std::vector<PixelRect> touched = s.pixels->TakeDamage();
+    const std::vector<LayoutRect> touched = s.pixels->TakeDamage();
     s.frame.insert(s.frame.end(), touched.begin(), touched.end());
-    if (s.frame.size() > kMaxFrameRects) s.frame = {PixelRect{0, 0, s.width, s.height}};
+    if (s.frame.size() > kMaxFrameRects) s.frame = {LayoutRect{0, 0, s.width, s.height}};
   }
   if (s.frame.empty()) return;
   bool created = false;
@@ -245,7 +245,7 @@ void WaylandSaverWindow::PresentOne(Surface& s) {
   if (created) s.lag->AddBuffer();
   ShmBuffer& buffer = s.buffers->at(slot);
   const Image& image = s.pixels->image();
-  for (const PixelRect& r : s.lag->Present(slot, s.frame)) {
+  for (const LayoutRect& r : s.lag->Present(slot, s.frame)) {
     for (int row = r.y; row < r.y + r.height; ++row) {
       const Rgb* from =
           &image
@@ -254,7 +254,7 @@ void WaylandSaverWindow::PresentOne(Surface& s) {
     }
   }
   buffer.Attach(s.surface);
-  for (const PixelRect& r : s.frame) {
+  for (const LayoutRect& r : s.frame) {
     if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
     } else {

@@ -72,7 +72,7 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   WlConnection& connection_;
   FormEvents& events_;
   std::vector<std::unique_ptr<Surface>> surfaces_;
-  PixelRect layout_;  // in compositor coordinates
+  LayoutRect layout_;  // in compositor coordinates
   Clock::duration interval_;
   std::optional<Clock::time_point> deadline_;
   bool activation_pending_ = false;

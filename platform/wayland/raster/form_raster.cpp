@@ -6,8 +6,8 @@
 namespace zelvar::platform {
 namespace {
 
-void Fill(const PixelView& target, const PixelRect& area, Rgb colour) {
-  const PixelRect bounds = area.Intersect(PixelRect{0, 0, target.width, target.height});
+void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
+  const PixelBox bounds = area.Intersect(PixelBox{0, 0, target.width, target.height});
   for (int y = bounds.top; y < bounds.bottom; ++y) {
     for (int x = bounds.left; x < bounds.right; ++x) target.At(x, y) = colour;
   }
@@ -31,9 +31,7 @@ class RasterControlOf : public Base, public RasterItem {
   void SetCursor(PointerShape cursor) override { cursor_ = cursor; }
   void SetOnClick(std::function<void()> handler) override { on_click_ = std::move(handler); }
 
-  PixelRect Bounds() const override {
-    return PixelRect{left_, top_, left_ + width_, top_ + height_};
-  }
+  PixelBox Bounds() const override { return PixelBox{left_, top_, left_ + width_, top_ + height_}; }
   PointerShape Pointer() const override { return cursor_; }
   void Click() override {
     if (on_click_) on_click_();
@@ -64,10 +62,10 @@ class RasterImage final : public RasterControlOf<Control> {
     Resize(picture_.width, picture_.height);
   }
 
-  void Paint(const PixelView& target, const PixelRect& clip) override {
-    const PixelRect bounds = Bounds();
-    const PixelRect area =
-        bounds.Intersect(clip).Intersect(PixelRect{0, 0, target.width, target.height});
+  void Paint(const PixelView& target, const PixelBox& clip) override {
+    const PixelBox bounds = Bounds();
+    const PixelBox area =
+        bounds.Intersect(clip).Intersect(PixelBox{0, 0, target.width, target.height});
     for (int y = area.top; y < area.bottom; ++y) {
       for (int x = area.left; x < area.right; ++x) {
         target.At(x, y) = picture_.At(x - bounds.left, y - bounds.top);
@@ -98,9 +96,9 @@ class RasterLabel final : public RasterControlOf<Label> {
     Resize(font_.Measure(caption_), font_.LineHeight());
   }
 
-  void Paint(const PixelView& target, const PixelRect& clip) override {
-    const PixelRect bounds = Bounds();
-    const PixelRect area = bounds.Intersect(clip);
+  void Paint(const PixelView& target, const PixelBox& clip) override {
+    const PixelBox bounds = Bounds();
+    const PixelBox area = bounds.Intersect(clip);
     Fill(target, area, background_);
     font_.Draw(target, area, bounds.left, bounds.top, caption_, colour_);
   }
@@ -137,13 +135,13 @@ Label& FormRaster::AddLabel(const std::string& caption, const FontSpec& font, in
 }
 
 void FormRaster::Paint(const PixelView& target) {
-  const PixelRect client{0, 0, width_, height_};
+  const PixelBox client{0, 0, width_, height_};
   Fill(target, client, background_);
   for (const auto& item : items_) item->Paint(target, client);
 }
 
 RasterItem* FormRaster::ItemAt(int x, int y) {
-  if (!PixelRect{0, 0, width_, height_}.Contains(x, y)) return nullptr;
+  if (!PixelBox{0, 0, width_, height_}.Contains(x, y)) return nullptr;
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     if ((*it)->Bounds().Contains(x, y)) return it->get();
   }

@@ -24,11 +24,11 @@ class RasterItem {
  public:
   virtual ~RasterItem() = default;
   // Where the control is, in client coordinates.
-  virtual PixelRect Bounds() const = 0;
+  virtual PixelBox Bounds() const = 0;
   virtual PointerShape Pointer() const = 0;
   // Paints the control, changing only pixels inside both its bounds and
   // `clip`.
-  virtual void Paint(const PixelView& target, const PixelRect& clip) = 0;
+  virtual void Paint(const PixelView& target, const PixelBox& clip) = 0;
   // A completed click on the control: runs its handler, if it has one.
   virtual void Click() = 0;
 };

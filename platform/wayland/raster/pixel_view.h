@@ -22,7 +22,7 @@ struct PixelView {
 };
 
 // A rectangle in pixels: x in [left, right), y in [top, bottom).
-struct PixelRect {
+struct PixelBox {
   int left = 0;
   int top = 0;
   int right = 0;
@@ -30,13 +30,13 @@ struct PixelRect {
 
   bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
   bool Empty() const { return left >= right || top >= bottom; }
-  PixelRect Intersect(const PixelRect& other) const;
+  PixelBox Intersect(const PixelBox& other) const;
 };
 
-inline PixelRect PixelRect::Intersect(const PixelRect& other) const {
-  return PixelRect{left > other.left ? left : other.left, top > other.top ? top : other.top,
-                   right < other.right ? right : other.right,
-                   bottom < other.bottom ? bottom : other.bottom};
+inline PixelBox PixelBox::Intersect(const PixelBox& other) const {
+  return PixelBox{left > other.left ? left : other.left, top > other.top ? top : other.top,
+                  right < other.right ? right : other.right,
+                  bottom < other.bottom ? bottom : other.bottom};
 }
 
 }  // namespace zelvar::platform

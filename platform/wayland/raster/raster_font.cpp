@@ -202,9 +202,9 @@ int RasterFont::Measure(std::string_view text) {
   return width;
 }
 
-void RasterFont::Draw(const PixelView& target, const PixelRect& clip, int left, int top,
+void RasterFont::Draw(const PixelView& target, const PixelBox& clip, int left, int top,
                       std::string_view text, Rgb colour) {
-  const PixelRect bounds = clip.Intersect(PixelRect{0, 0, target.width, target.height});
+  const PixelBox bounds = clip.Intersect(PixelBox{0, 0, target.width, target.height});
   if (bounds.Empty()) return;
   const int baseline = top + ascent_;
   int pen = left;
