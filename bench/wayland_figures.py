@@ -71,9 +71,12 @@ class Sway:
     def any_green(self):
         shot = subprocess.run(["grim", "-t", "ppm", "-"], env=dict(os.environ, **self.env()),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
-        # P6 header of three lines, then RGB triples: green bytes every 3rd from 1.
+        # P6 header of three lines, then RGB triples. sway's empty background
+        # is grey: the rain is up once the screen is green on black only.
         pixels = shot.split(b"\n", 3)[3] if shot.count(b"\n") >= 3 else b""
-        return any(pixels[1::3])
+        red, green, blue = pixels[0::3], pixels[1::3], pixels[2::3]
+        return (len(green) > 0 and green.count(0) != len(green)
+                and red.count(0) == len(red) and blue.count(0) == len(blue))
 
     def stop(self):
         if self.process.poll() is None:

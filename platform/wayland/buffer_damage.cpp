@@ -4,7 +4,7 @@ namespace zelvar::platform {
 namespace {
 
 // A part listed twice is copied twice, which costs less than looking for it.
-void Append(std::vector<LayoutRect>& to, const std::vector<LayoutRect>& from) {
+void Append(std::vector<PixelRect>& to, const std::vector<PixelRect>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
@@ -15,7 +15,7 @@ int BufferDamage::AddBuffer() {
   return static_cast<int>(slots_.size()) - 1;
 }
 
-std::vector<LayoutRect> BufferDamage::Present(int slot, const std::vector<LayoutRect>& frame) {
+std::vector<PixelRect> BufferDamage::Present(int slot, const std::vector<PixelRect>& frame) {
   for (int i = 0; i < buffer_count(); ++i) {
     if (i == slot) continue;
     Slot& other = slots_[static_cast<std::size_t>(i)];
@@ -27,7 +27,7 @@ std::vector<LayoutRect> BufferDamage::Present(int slot, const std::vector<Layout
     }
   }
   Slot& target = slots_.at(static_cast<std::size_t>(slot));
-  std::vector<LayoutRect> copy;
+  std::vector<PixelRect> copy;
   if (target.whole) {
     copy.push_back(whole_);
   } else {

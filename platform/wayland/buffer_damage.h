@@ -15,7 +15,7 @@ namespace zelvar::platform {
 class BufferDamage {
  public:
   // `whole` is the surface's rectangle; a new buffer lags by all of it.
-  explicit BufferDamage(LayoutRect whole) : whole_(whole) {}
+  explicit BufferDamage(PixelRect whole) : whole_(whole) {}
 
   // Registers one more buffer, which lags by everything; returns its slot.
   int AddBuffer();
@@ -24,18 +24,18 @@ class BufferDamage {
   // The parts to copy into `slot` so that it shows the surface's pixels now,
   // `frame` being the parts drawn since the last Present of any slot. Every
   // other slot lags by `frame` from here on.
-  std::vector<LayoutRect> Present(int slot, const std::vector<LayoutRect>& frame);
+  std::vector<PixelRect> Present(int slot, const std::vector<PixelRect>& frame);
 
   // Beyond this many lagging parts a slot catches up by a whole copy.
   static constexpr std::size_t kMaxLagRects = 4096;
 
  private:
   struct Slot {
-    std::vector<LayoutRect> lag;
+    std::vector<PixelRect> lag;
     bool whole = true;  // lags everywhere
   };
 
-  LayoutRect whole_;
+  PixelRect whole_;
   std::vector<Slot> slots_;
 };
 

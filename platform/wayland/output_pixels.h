@@ -10,18 +10,13 @@
 
 namespace zelvar::platform {
 
-struct LayoutRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const LayoutRect&) const = default;
-};
+// Rectangles are platform::PixelRect (platform/image.h).
+inline bool IsEmpty(const PixelRect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
 
 // The overlap of two rectangles; empty when they do not meet.
-LayoutRect Intersect(const LayoutRect& a, const LayoutRect& b);
+PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
 class OutputPixels {
  public:
@@ -44,7 +39,7 @@ class OutputPixels {
   // one above the other in a row of copies are one part. Too many parts
   // collapse into the whole output, which is cheaper for the compositor
   // than a long list.
-  std::vector<LayoutRect> TakeDamage();
+  std::vector<PixelRect> TakeDamage();
   bool has_damage() const { return all_damaged_ || !damage_.empty(); }
   // Everything counts as touched (a fresh surface shows nothing yet).
   void DamageAll() { all_damaged_ = true; }
@@ -55,7 +50,7 @@ class OutputPixels {
   int left_;
   int top_;
   Image image_;
-  std::vector<LayoutRect> damage_;
+  std::vector<PixelRect> damage_;
   bool all_damaged_ = true;
 };
 

@@ -9,13 +9,14 @@ void PixelDC::CopyFrom(int x, int y, int width, int height, DeviceContext& sourc
   const auto* from = dynamic_cast<PixelDC*>(&source);
   if (from == nullptr) return;
   const Image& src = from->image_;
-  const LayoutRect wanted{x, y, width, height};
-  const LayoutRect block = Intersect(Intersect(wanted, {0, 0, image_.width, image_.height}),
-                                     {x - src_x, y - src_y, src.width, src.height});
+  const PixelRect wanted{x, y, width, height};
+  const PixelRect block = Intersect(Intersect(wanted, {0, 0, image_.width, image_.height}),
+                                    {x - src_x, y - src_y, src.width, src.height});
   for (int row = 0; row < block.height; ++row) {
-    const Rgb* line = &src.pixels[static_cast<std::size_t>(block.y - y + src_y + row) * src.width +
-                                  static_cast<std::size_t>(block.x - x + src_x)];
-    std::copy(line, line + block.width, &image_.At(block.x, block.y + row));
+    const Rgb* line =
+        &src.pixels[static_cast<std::size_t>(block.top - y + src_y + row) * src.width +
+                    static_cast<std::size_t>(block.left - x + src_x)];
+    std::copy(line, line + block.width, &image_.At(block.left, block.top + row));
   }
 }
 

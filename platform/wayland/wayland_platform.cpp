@@ -28,7 +28,7 @@ class NoForeignWindow final : public ForeignWindow {
   void WaitForChange(int) override {}
 };
 
-LayoutRect OutputLayout(const WlConnection& connection) {
+PixelRect OutputLayout(const WlConnection& connection) {
   const auto& outputs = connection.outputs();
   if (outputs.empty()) throw std::runtime_error("the Wayland compositor reports no output");
   int x0 = outputs.front()->x, y0 = outputs.front()->y;
@@ -104,10 +104,11 @@ std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& even
   return window;
 }
 
+// Also for a saver window that failed while it was being made (not yet
+// registered): the screen must not keep its outputs.
 void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
-  if (saver_ != window) return;
-  saver_ = nullptr;
-  screen_dc_->DrawInto({});
+  if (saver_ == window) saver_ = nullptr;
+  if (saver_ == nullptr) screen_dc_->DrawInto({});
 }
 
 void WaylandPlatform::AddLoopClient(WlLoopClient* client) {

@@ -36,7 +36,7 @@ struct WaylandSaverWindow::Surface {
   std::unique_ptr<OutputPixels> pixels;
   std::unique_ptr<ShmBufferSet> buffers;
   std::unique_ptr<BufferDamage> lag;
-  std::vector<LayoutRect> frame;  // drawn, not yet committed
+  std::vector<PixelRect> frame;  // drawn, not yet committed
 
   int output_x() const { return output ? output->x : 0; }
   int output_y() const { return output ? output->y : 0; }
@@ -68,26 +68,38 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
   if (connection_.layer_shell() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
   }
-  for (const auto& output : connection_.outputs()) AddSurface(output);
-  if (surfaces_.empty()) AddSurface(nullptr);
   platform_.AddLoopClient(this);
-  auto all_answered = [this] {
-    return std::all_of(surfaces_.begin(), surfaces_.end(),
-                       [](const auto& s) { return s->configure_pending || s->closed; });
-  };
-  for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
-    if (!connection_.Roundtrip()) {
-      throw std::runtime_error("lost the connection to the Wayland compositor: " +
-                               connection_.ErrorText());
+  try {
+    for (const auto& output : connection_.outputs()) AddSurface(output);
+    if (surfaces_.empty()) AddSurface(nullptr);
+    auto all_answered = [this] {
+      return std::all_of(surfaces_.begin(), surfaces_.end(),
+                         [](const auto& s) { return s->configure_pending || s->closed; });
+    };
+    for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
+      if (!connection_.Roundtrip()) {
+        throw std::runtime_error("lost the connection to the Wayland compositor: " +
+                                 connection_.ErrorText());
+      }
     }
+    SyncOutputs();
+    if (IsEmpty(layout_)) {
+      throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
+    }
+    Present();
+  } catch (...) {
+    TearDown();
+    throw;
   }
-  SyncOutputs();
-  Present();
   activation_pending_ = true;
   deadline_ = Clock::now() + interval_;
 }
 
 WaylandSaverWindow::~WaylandSaverWindow() {
+  TearDown();
+}
+
+void WaylandSaverWindow::TearDown() {
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
   for (auto& s : surfaces_) {
@@ -189,7 +201,7 @@ void WaylandSaverWindow::Relayout() {
     s->pixels =
         std::make_unique<OutputPixels>(s->placed_x - x0, s->placed_y - y0, s->width, s->height);
     s->buffers = std::make_unique<ShmBufferSet>(connection_.shm(), s->width, s->height);
-    s->lag = std::make_unique<BufferDamage>(LayoutRect{0, 0, s->width, s->height});
+    s->lag = std::make_unique<BufferDamage>(PixelRect{0, 0, s->width, s->height});
     s->frame.clear();
     wl_region* opaque = wl_compositor_create_region(connection_.compositor());
     wl_region_add(opaque, 0, 0, s->width, s->height);
@@ -233,9 +245,9 @@ void WaylandSaverWindow::Present() {
 void WaylandSaverWindow::PresentOne(Surface& s) {
   if (!s.pixels) return;
   if (s.pixels->has_damage()) {
-    const std::vector<LayoutRect> touched = s.pixels->TakeDamage();
+    const std::vector<PixelRect> touched = s.pixels->TakeDamage();
     s.frame.insert(s.frame.end(), touched.begin(), touched.end());
-    if (s.frame.size() > kMaxFrameRects) s.frame = {LayoutRect{0, 0, s.width, s.height}};
+    if (s.frame.size() > kMaxFrameRects) s.frame = {PixelRect{0, 0, s.width, s.height}};
   }
   if (s.frame.empty()) return;
   bool created = false;
@@ -245,20 +257,19 @@ void WaylandSaverWindow::PresentOne(Surface& s) {
   if (created) s.lag->AddBuffer();
   ShmBuffer& buffer = s.buffers->at(slot);
   const Image& image = s.pixels->image();
-  for (const LayoutRect& r : s.lag->Present(slot, s.frame)) {
-    for (int row = r.y; row < r.y + r.height; ++row) {
-      const Rgb* from =
-          &image
-               .pixels[static_cast<std::size_t>(row) * image.width + static_cast<std::size_t>(r.x)];
-      std::copy(from, from + r.width, buffer.row(row) + r.x);
+  for (const PixelRect& r : s.lag->Present(slot, s.frame)) {
+    for (int row = r.top; row < r.top + r.height; ++row) {
+      const Rgb* from = &image.pixels[static_cast<std::size_t>(row) * image.width +
+                                      static_cast<std::size_t>(r.left)];
+      std::copy(from, from + r.width, buffer.row(row) + r.left);
     }
   }
   buffer.Attach(s.surface);
-  for (const LayoutRect& r : s.frame) {
+  for (const PixelRect& r : s.frame) {
     if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-      wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
+      wl_surface_damage_buffer(s.surface, r.left, r.top, r.width, r.height);
     } else {
-      wl_surface_damage(s.surface, r.x, r.y, r.width, r.height);
+      wl_surface_damage(s.surface, r.left, r.top, r.width, r.height);
     }
   }
   wl_surface_commit(s.surface);

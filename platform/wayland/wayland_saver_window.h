@@ -61,6 +61,8 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   struct Listeners;
   friend struct Listeners;
 
+  // Takes every surface off the screen and out of the platform.
+  void TearDown();
   void AddSurface(std::shared_ptr<WlOutput> output);
   void SyncOutputs();
   void Relayout();
@@ -72,7 +74,7 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   WlConnection& connection_;
   FormEvents& events_;
   std::vector<std::unique_ptr<Surface>> surfaces_;
-  LayoutRect layout_;  // in compositor coordinates
+  PixelRect layout_;  // in compositor coordinates
   Clock::duration interval_;
   std::optional<Clock::time_point> deadline_;
   bool activation_pending_ = false;

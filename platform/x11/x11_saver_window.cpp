@@ -3,7 +3,6 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
-#include <thread>
 
 #include "platform/posix/key_table.h"
 #include "platform/x11/x11_icon.h"

@@ -2,9 +2,8 @@
 // surfaces on every output, keys through a virtual keyboard (wtype), the
 // pointer through the project's virtual pointer helper.
 
-#include <linux/input-event-codes.h>
-
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <memory>
 #include <string>
@@ -26,14 +25,15 @@ class WaylandSaverTest : public testing::Test {
     if (!sway_.skip_reason().empty()) GTEST_SKIP() << sway_.skip_reason();
   }
 
-  // Waits until every output shows rain.
+  // Waits until every output shows rain (so the saver is up and has
+  // activated).
   bool WaitForRainEverywhere() {
     return WaitUntil([&] {
       const std::vector<std::string> outputs = sway_.Outputs();
       if (outputs.empty()) return false;
       for (const std::string& output : outputs) {
         const auto shot = sway_.Screenshot(output);
-        if (!shot || CountLitPixels(*shot) == 0) return false;
+        if (!shot || CountRainPixels(*shot) == 0) return false;
       }
       return true;
     });
@@ -90,7 +90,7 @@ TEST_F(WaylandSaverTest, AnOutputAddedWhileItRunsGetsRainToo) {
   ASSERT_FALSE(added.empty());
   EXPECT_TRUE(WaitUntil([&] {
     const auto shot = sway_.Screenshot(added);
-    return shot && CountLitPixels(*shot) > 0;
+    return shot && CountRainPixels(*shot) > 0;
   })) << saver->Stderr();
   const auto shot = sway_.Screenshot(added);
   ASSERT_TRUE(shot);

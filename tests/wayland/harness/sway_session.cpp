@@ -26,7 +26,7 @@ std::string FindSocket(const std::string& dir, const std::string& prefix) {
     while (dirent* entry = readdir(d)) {
       const std::string name = entry->d_name;
       if (name.rfind(prefix, 0) != 0) continue;
-      struct stat info{};
+      struct stat info {};
       const std::string path = dir + "/" + name;
       if (stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
         found = path;
@@ -170,8 +170,8 @@ std::string SwaySession::AddOutput() {
 }
 
 std::optional<platform::Image> SwaySession::Screenshot(const std::string& output) const {
-  const std::optional<std::string> ppm = RunTool({"grim", "-o", output, "-t", "ppm", "-"},
-                                                 ClientEnv());
+  const std::optional<std::string> ppm =
+      RunTool({"grim", "-o", output, "-t", "ppm", "-"}, ClientEnv());
   if (!ppm) return std::nullopt;
   return ParsePpm(*ppm);
 }
@@ -197,6 +197,17 @@ int CountLitPixels(const platform::Image& image) {
   int lit = 0;
   for (const platform::Rgb pixel : image.pixels) lit += pixel != 0 ? 1 : 0;
   return lit;
+}
+
+int CountRainPixels(const platform::Image& image) {
+  int rain = 0;
+  for (const platform::Rgb pixel : image.pixels) {
+    rain +=
+        platform::GreenOf(pixel) != 0 && platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0
+            ? 1
+            : 0;
+  }
+  return rain;
 }
 
 int CountOffGreenPixels(const platform::Image& image) {

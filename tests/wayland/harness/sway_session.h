@@ -68,6 +68,9 @@ class SwaySession {
 
 // Pixels that are not black.
 int CountLitPixels(const platform::Image& image);
+// Pixels of pure green, as the rain draws them (sway's own empty background
+// is grey, so lit pixels alone do not show that the saver is up).
+int CountRainPixels(const platform::Image& image);
 // Pixels with any red or blue in them.
 int CountOffGreenPixels(const platform::Image& image);
 

@@ -1,0 +1,52 @@
+// The preview in a Wayland session that also runs an X server (XWayland on
+// a desktop; Xvfb here): hosts that embed previews are X11 programs, so the
+// painter goes to the X server even where the saver would run on Wayland.
+
+#include <gtest/gtest.h>  // before Xlib, whose macros (None, Bool) break it
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "art/art.h"
+#include "platform/image.h"
+#include "tests/wayland/harness/sway_session.h"
+#include "tests/x11/harness/wait.h"
+#include "tests/x11/harness/x_client.h"
+#include "tests/x11/harness/xvfb_server.h"
+
+namespace zelvar::wtest {
+namespace {
+
+using xtest::kPatience;
+
+TEST(WaylandPreviewTest, PaintsIntoTheHostsXWindow) {
+  SwaySession sway;
+  if (!sway.skip_reason().empty()) GTEST_SKIP() << sway.skip_reason();
+  xtest::XvfbServer server;
+  xtest::XClient client(server.display_name());
+  const platform::Image picture = platform::DecodeBmp(art::MiniBmpFile());
+  const Window box = XCreateSimpleWindow(client.display(), client.root(), 40, 30,
+                                         static_cast<unsigned>(picture.width),
+                                         static_cast<unsigned>(picture.height), 0, 0, 0xFFFFFF);
+  XMapWindow(client.display(), box);
+  XSync(client.display(), False);
+
+  Environment env = sway.ClientEnv();
+  env.Set("DISPLAY", server.display_name());
+  ChildProcess painter(ZELVAR_EXE, {"/p", std::to_string(box)}, env);
+  EXPECT_TRUE(xtest::WaitUntil([&] {
+    return client.GrabArea(40, 30, picture.width, picture.height).pixels == picture.pixels;
+  })) << painter.Stderr();
+
+  XDestroyWindow(client.display(), box);
+  XSync(client.display(), False);
+  EXPECT_EQ(painter.WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(painter.Stderr(), "");
+}
+
+}  // namespace
+}  // namespace zelvar::wtest
