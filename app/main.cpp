@@ -2,7 +2,9 @@
 // platform, the core does the rest.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +22,8 @@ int main(int argc, char** argv) {
   }
   static zelvar::ZelvarFormUnit unit;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return zelvar::RunZelvar(*platform, unit, argc > 0 ? argv[0] : "zelvar", args);
+  const char* host_window = std::getenv("XSCREENSAVER_WINDOW");
+  return zelvar::RunZelvar(
+      *platform, unit, argc > 0 ? argv[0] : "zelvar", args,
+      host_window != nullptr ? std::optional<std::string>(host_window) : std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "about/zelvar_setup.h"
+#include "app/host_window_option.h"
 #include "app/mode_rule.h"
 #include "app/preview_painter.h"
 #include "rain/zelvar_form.h"
@@ -18,7 +19,8 @@ std::string Arg(const std::vector<std::string>& args, std::size_t index) {
 }
 
 int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
-             const std::vector<std::string>& args) {
+             const std::vector<std::string>& args,
+             const std::optional<std::string>& host_window_variable) {
   const std::string cmd_switch = UpperCase(Arg(args, 0));
   const std::string cmd_argument = UpperCase(Arg(args, 1));
   unit.SaverMode = ModeFromSwitch(cmd_switch);
@@ -30,6 +32,15 @@ int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
   if (unit.SaverMode == smConfigure) {
     platform.SetApplicationTitle(kConfigureTitle);
     return RunAboutWindow(platform);
+  }
+  // Inside a host's window there is one saver per monitor, and a host may
+  // start the next before the last has gone: no guard.
+  if (platform.HostsSavers()) {
+    if (const auto host = ChooseHostWindow(args, host_window_variable)) {
+      TZelvarForm form(platform, unit, host);
+      platform.Run();
+      return 0;
+    }
   }
   // A guard that could not be made at all is not taken for a running saver.
   if (platform.CreateNamedGuard(kSemaphoreName) == platform::GuardResult::AlreadyExists) {
@@ -53,16 +64,20 @@ std::string DefaultApplicationTitle(const std::string& program_path) {
 }
 
 int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
-              const std::vector<std::string>& args) {
+              const std::vector<std::string>& args,
+              const std::optional<std::string>& host_window_variable) {
   platform.SetApplicationTitle(DefaultApplicationTitle(program_path));
   unit.ScreenDC = platform.GetScreenDC();
   int status = 0;
   try {
-    status = Dispatch(platform, unit, args);
+    status = Dispatch(platform, unit, args, host_window_variable);
   } catch (const EConvertError& error) {
     // The report names the error's class before its message.
     platform.ShowError("Application Error",
                        std::string(EConvertError::kClassName) + ": " + error.what());
+    status = 1;
+  } catch (const platform::HostWindowError& error) {
+    platform.WriteError(platform.ApplicationTitle() + ": " + error.what());
     status = 1;
   } catch (const std::exception& error) {
     platform.ShowError("Application Error", error.what());

@@ -86,5 +86,90 @@ TEST(RunZelvar, ConfigureSetsTheApplicationTitle) {
   EXPECT_EQ(run.ApplicationTitle(), "zelvar");
 }
 
+struct HostedCase {
+  std::vector<std::string> args;
+  std::optional<std::string> variable;
+  bool guard_held;  // another full-screen saver is running
+  int status;
+  bool hosted;       // drawn in a host window (never also in a window of its own)
+  bool full_screen;  // drawn in its own window
+  const char* line;  // the start of the one line on standard error, or null
+};
+
+TEST(RunZelvar, HostWindowsTakeNoGuardAndReportBadIdsOnStandardErrorAlone) {
+  const HostedCase cases[] = {
+      {{"--root"}, "0x2a", false, 0, true, false, nullptr},
+      {{"--root"}, "0x2a", true, 0, true, false, nullptr},  // one saver per monitor
+      {{"-root"}, std::nullopt, true, 0, true, false, nullptr},
+      {{"--window-id", "42"}, std::nullopt, false, 0, true, false, nullptr},
+      {{"/a"}, "42", false, 0, true, false, nullptr},
+      {{"--root"},
+       "banana",
+       false,
+       1,
+       false,
+       false,
+       "zelvar: XSCREENSAVER_WINDOW is 'banana', not a window id"},
+      {{"--window-id"},
+       std::nullopt,
+       false,
+       1,
+       false,
+       false,
+       "zelvar: --window-id needs a window id after it"},
+      {{"--root"},
+       "0x2b",
+       false,
+       1,
+       false,
+       false,
+       "zelvar: XSCREENSAVER_WINDOW=0x2b names no window"},
+      {{"-window-id", "0"},
+       std::nullopt,
+       false,
+       1,
+       false,
+       false,
+       "zelvar: -window-id=0 names no window"},
+      // The preview and the About window never look for a host window.
+      {{"/c"}, "banana", false, 0, false, false, nullptr},
+      {{"/s"}, std::nullopt, false, 0, false, true, nullptr},
+  };
+  for (const HostedCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args[0] << " / " << c.variable.value_or("(unset)")
+                                    << (c.guard_held ? " / guard held" : ""));
+    MemoryPlatform platform(1024, 768);
+    platform.host_windows.emplace(42u, platform::MemoryDC(platform::Image::Filled(320, 240, 0)));
+    if (c.guard_held) platform.held_guards.insert("ScreensaverSemaphore");
+    ZelvarFormUnit unit;
+    EXPECT_EQ(RunZelvar(platform, unit, "/usr/bin/zelvar", c.args, c.variable), c.status);
+    EXPECT_EQ(platform.last_hosted != nullptr, c.hosted);
+    EXPECT_EQ(platform.last_window != nullptr, c.full_screen);
+    if (c.hosted) {
+      EXPECT_EQ(platform.held_guards.size(), c.guard_held ? 1u : 0u);
+    }
+    EXPECT_TRUE(platform.errors.empty()) << "no box while a host owns the screen";
+    if (c.line != nullptr) {
+      ASSERT_EQ(platform.error_lines.size(), 1u);
+      EXPECT_EQ(platform.error_lines[0].rfind(c.line, 0), 0u) << platform.error_lines[0];
+    } else {
+      EXPECT_TRUE(platform.error_lines.empty());
+    }
+    EXPECT_EQ(platform.screen_dc_releases, 1);
+  }
+}
+
+// Where there are no host windows (Windows), the host options are ordinary
+// arguments of the full-screen saver.
+TEST(RunZelvar, WithoutHostWindowsTheOptionsRunTheFullScreenSaver) {
+  MemoryPlatform platform(1024, 768);
+  platform.hosts_savers = false;
+  ZelvarFormUnit unit;
+  EXPECT_EQ(RunZelvar(platform, unit, "zelvar", {"--window-id", "42"}, "banana"), 0);
+  EXPECT_NE(platform.last_window, nullptr);
+  EXPECT_EQ(platform.last_hosted, nullptr);
+  EXPECT_EQ(platform.held_guards.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zelvar

@@ -31,9 +31,13 @@ class Platform {
 
   // --- Screen and pictures -------------------------------------------------
   // The drawing surface of the whole screen at screen coordinates (GetDC(0)).
+  // While the saver window exists, drawing goes through that window, which
+  // covers the screen from its origin: nothing outside it, and nothing of
+  // another window above it, is ever painted on.
   virtual DeviceContext* GetScreenDC() = 0;
   virtual void ReleaseScreenDC(DeviceContext* dc) = 0;
-  // The screen's size in pixels now; on X11 the whole X screen (all monitors).
+  // The screen's size in pixels now, every monitor included: on X11 the
+  // whole X screen, on Windows the virtual screen, in physical pixels.
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
   // A picture holding `image`'s pixels, ready for block copies.
@@ -59,6 +63,16 @@ class Platform {
   virtual std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
                                                          const std::string& caption,
                                                          int timer_interval_ms) = 0;
+  // Whether savers can run inside a screen-saver host's window here (X11).
+  // Where they cannot, the host options mean nothing and the saver runs full
+  // screen.
+  virtual bool HostsSavers() { return false; }
+  // Starts the saver in `host` instead of a window of its own (see
+  // HostedSaverWindow). Throws HostWindowError naming host.source when the
+  // id names no window; nothing is drawn then.
+  virtual std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
+                                                                     const HostWindow& host,
+                                                                     int timer_interval_ms);
   // Runs the message loop until Terminate() is taken. An exception escaping a
   // handler is reported with ShowError(ApplicationTitle(), what) and the loop
   // goes on.
@@ -69,6 +83,10 @@ class Platform {
   // A modal box with the caption and text, also written to standard error;
   // standard error alone where no display can show a box.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+
+  // One line on standard error and nowhere else: for what a screen-saver host
+  // reads from its saver while it owns the screen.
+  virtual void WriteError(const std::string& text);
 
   // --- Preview ---------------------------------------------------------------
   // The window named by a 32-bit handle from the command line. Never null,

@@ -1,7 +1,10 @@
 #pragma once
-// The saver's full-screen window and the events it delivers to its form.
+// The saver's full-screen window and the events it delivers to its form, and
+// the window of a screen-saver host that it may draw in instead.
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 // X.h defines KeyPress as a macro; keep it out of these declarations
 // whatever was included first.
@@ -44,6 +47,42 @@ class SaverWindow {
   // false stops the window's timer; true starts it afresh, so the next tick
   // comes one interval later.
   virtual void SetTimerEnabled(bool enabled) = 0;
+};
+
+class DeviceContext;  // platform/graphics.h
+
+// A window that another program owns (a screen-saver host), or the root
+// window, for the saver to draw in instead of a window of its own.
+struct HostWindow {
+  bool root = false;     // the root window; `id` is not read
+  std::uint32_t id = 0;  // the window's id as the host gave it
+  // Where the window was named, for error messages ("XSCREENSAVER_WINDOW=0x2a").
+  std::string source;
+};
+
+// A host window named wrongly, or naming no window. The message is one line
+// that names the variable or option and the value; it goes to standard error
+// alone, as the host owns the screen.
+class HostWindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The saver drawing in a host's window. The host owns the keyboard, the
+// pointer and the screen: no grab, no pointer change, no window of the
+// saver's own, and no input events. The form hears Activate() once the window
+// has been cleared to black, again after every change of its size (cleared
+// again first), Timer() as for its own window, and CloseRequest() when the
+// window is destroyed or the process is asked to end (SIGTERM, SIGINT,
+// SIGHUP).
+class HostedSaverWindow : public SaverWindow {
+ public:
+  // The window's surface, at the window's own coordinates.
+  virtual DeviceContext* Surface() = 0;
+  // The window's size in pixels as last reported; the form is activated
+  // again after it changes.
+  virtual int Width() = 0;
+  virtual int Height() = 0;
 };
 
 }  // namespace zelvar::platform

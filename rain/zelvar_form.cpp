@@ -31,13 +31,20 @@ class TimerRearm {
 
 }  // namespace
 
-TZelvarForm::TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit)
+TZelvarForm::TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit,
+                         const std::optional<platform::HostWindow>& host)
     : Image1(LoadSheet(platform, art::DimSheetBmp())),
       Image2(LoadSheet(platform, art::BrightSheetBmp())),
       platform_(platform),
       unit_(unit) {
   unit_.ZelvarForm = this;
-  window_ = platform_.CreateSaverWindow(*this, kSaverCaption, kTimerIntervalMs);
+  if (host) {
+    auto hosted = platform_.CreateHostedSaverWindow(*this, *host, kTimerIntervalMs);
+    hosted_ = hosted.get();
+    window_ = std::move(hosted);
+  } else {
+    window_ = platform_.CreateSaverWindow(*this, kSaverCaption, kTimerIntervalMs);
+  }
 }
 
 TZelvarForm::~TZelvarForm() {
@@ -45,11 +52,15 @@ TZelvarForm::~TZelvarForm() {
 }
 
 void TZelvarForm::FormActivate() {
-  const std::int32_t width = platform_.ScreenWidth();
+  // A host's window stands in for the screen: its size, its surface.
+  const std::int32_t width = hosted_ ? hosted_->Width() : platform_.ScreenWidth();
   if (width <= 800) unit_.ColumnCount = kNarrowColumns;
   RefX = -1;
   RefY = -1;
-  while (platform_.ShowCursor(false) >= 0) {
+  // The host owns the pointer.
+  if (!hosted_) {
+    while (platform_.ShowCursor(false) >= 0) {
+    }
   }
 
   unit_.EraseTile = platform_.CreateBitmap(platform::Image::Filled(20, 100, 0));
@@ -71,7 +82,11 @@ void TZelvarForm::FormActivate() {
 
   platform::Randomize();
   for (std::int32_t i = 0; i < unit_.ColumnCount; ++i) {
-    BuildColumn(i, platform_.ScreenWidth(), platform_.ScreenHeight());
+    if (hosted_) {
+      BuildColumn(i, hosted_->Width(), hosted_->Height());
+    } else {
+      BuildColumn(i, platform_.ScreenWidth(), platform_.ScreenHeight());
+    }
   }
 }
 
@@ -89,9 +104,10 @@ void TZelvarForm::BuildColumn(std::int32_t index, std::int32_t width, std::int32
   }
   column->X = platform::Random(width / kCellSize) * kCellSize;
   column->Bottom = height;
-  unit_.EraseManager->TargetDC = unit_.ScreenDC;
-  unit_.HeadManager->TargetDC = unit_.ScreenDC;
-  unit_.TrailManager->TargetDC = unit_.ScreenDC;
+  platform::DeviceContext* target = hosted_ ? hosted_->Surface() : unit_.ScreenDC;
+  unit_.EraseManager->TargetDC = target;
+  unit_.HeadManager->TargetDC = target;
+  unit_.TrailManager->TargetDC = target;
   unit_.Columns[static_cast<std::size_t>(index)] = std::move(column);
 }
 

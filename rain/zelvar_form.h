@@ -1,10 +1,13 @@
 #pragma once
 // The full-screen saver: builds the scene when activated, steps every column
 // once per timer tick, and closes on a character key, a button, a click, the
-// system's close command or a real pointer movement.
+// system's close command or a real pointer movement. Given a host window, it
+// draws there instead, at the window's size, leaves the pointer alone, and
+// builds the scene afresh each time the window reports a new size.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/platform.h"
 #include "rain/zelvar_form_unit.h"
@@ -18,7 +21,8 @@ class TZelvarForm final : public platform::FormEvents {
  public:
   // Loads both sheets and creates and shows the window, whose timer runs
   // from then on. Sets unit.ZelvarForm before the window can raise events.
-  TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit);
+  TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit,
+              const std::optional<platform::HostWindow>& host = std::nullopt);
   ~TZelvarForm();
 
   void ZelvarTimerTimer();
@@ -51,7 +55,8 @@ class TZelvarForm final : public platform::FormEvents {
   platform::Platform& platform_;
   ZelvarFormUnit& unit_;
   std::unique_ptr<platform::SaverWindow> window_;
-  std::int32_t RefX = -1;  // pointer reference position; (-1, -1) is none
+  platform::HostedSaverWindow* hosted_ = nullptr;  // window_, when it is a host's
+  std::int32_t RefX = -1;                          // pointer reference position; (-1, -1) is none
   std::int32_t RefY = -1;
   bool closing_ = false;
 };

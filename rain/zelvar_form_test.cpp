@@ -267,5 +267,108 @@ TEST_F(SaverTest, ASecondActivationRebuildsTheSceneButKeepsCountsAndIgnoredMoves
   EXPECT_EQ(narrow.terminate_calls, 1);
 }
 
+// The saver in a screen-saver host's window of the given size, on a 1024 x 768
+// screen that it must leave alone.
+struct HostedSaver {
+  HostedSaver(int width, int height) {
+    platform.host_windows.emplace(7u,
+                                  platform::MemoryDC(platform::Image::Filled(width, height, 0)));
+    form = std::make_unique<TZelvarForm>(platform, unit, platform::HostWindow{false, 7, "test"});
+  }
+  platform::MemoryHostedWindow& window() { return *platform.last_hosted; }
+  int LitPixels() {
+    int lit = 0;
+    for (const platform::Rgb pixel : window().surface().image().pixels) lit += pixel != 0;
+    return lit;
+  }
+
+  MemoryPlatform platform{1024, 768};
+  ZelvarFormUnit unit;
+  std::unique_ptr<TZelvarForm> form;
+};
+
+TEST(HostedSaverTest, BuildsTheSceneForTheWindowAndDrawsOnlyThere) {
+  struct Case {
+    int width, height, columns, max_x;
+  };
+  for (const Case c : {Case{1024, 768, 165, 1000}, Case{320, 240, 80, 300}}) {
+    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+    HostedSaver saver(c.width, c.height);
+    EXPECT_EQ(saver.platform.last_window, nullptr) << "no window of its own";
+    ScriptedRandom random;
+    saver.form->FormActivate();
+    EXPECT_EQ(saver.platform.cursor_count, 0) << "the host owns the pointer";
+    EXPECT_EQ(saver.unit.ColumnCount, c.columns);
+    for (int i = 0; i < c.columns; ++i) {
+      const TZelvarColumn& column = *saver.unit.Columns[static_cast<std::size_t>(i)];
+      EXPECT_LE(column.X, c.max_x);
+      EXPECT_LE(column.Y, c.height - 20);
+      EXPECT_EQ(column.Bottom, c.height);
+    }
+    EXPECT_EQ(saver.unit.HeadManager->TargetDC, saver.window().Surface());
+    for (int i = 0; i < 5; ++i) saver.form->ZelvarTimerTimer();
+    EXPECT_GT(saver.LitPixels(), 0);
+    EXPECT_EQ(saver.platform.screen().copies(), 0);
+    EXPECT_EQ(saver.window().timer_log.back(), true);
+  }
+}
+
+TEST(HostedSaverTest, ANewSizeRebuildsTheSceneForIt) {
+  HostedSaver saver(1024, 768);
+  ScriptedRandom random;
+  saver.form->FormActivate();
+  saver.form->ZelvarTimerTimer();
+  // The host's settings pane shrinks the window; the platform clears it and
+  // activates the form again.
+  saver.window().Resize(300, 200);
+  saver.form->FormActivate();
+  EXPECT_EQ(random.seeds, 2);
+  EXPECT_EQ(saver.unit.ColumnCount, 80);
+  for (int i = 0; i < 80; ++i) {
+    const TZelvarColumn& column = *saver.unit.Columns[static_cast<std::size_t>(i)];
+    EXPECT_LE(column.X, 280);
+    EXPECT_EQ(column.Bottom, 200);
+  }
+  saver.form->ZelvarTimerTimer();
+  EXPECT_GT(saver.LitPixels(), 0);
+}
+
+// A host may hand over a window smaller than one cell, even a single pixel:
+// every column starts in its one cell, and the copies are clipped to it.
+TEST(HostedSaverTest, AWindowSmallerThanACellStillRuns) {
+  for (const auto& [width, height] : {std::pair{19, 7}, std::pair{1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << width << "x" << height);
+    HostedSaver saver(width, height);
+    saver.form->FormActivate();
+    for (int i = 0; i < kNarrowColumns; ++i) {
+      EXPECT_EQ(saver.unit.Columns[static_cast<std::size_t>(i)]->X, 0);
+      EXPECT_EQ(saver.unit.Columns[static_cast<std::size_t>(i)]->Y, 0);
+    }
+    for (int i = 0; i < 60; ++i) saver.form->ZelvarTimerTimer();
+    EXPECT_EQ(saver.window().surface().image().width, width);
+  }
+}
+
+TEST(HostedSaverTest, TheWindowGoingAwayClosesOnce) {
+  HostedSaver saver(320, 240);
+  saver.form->FormActivate();
+  static_cast<platform::FormEvents&>(*saver.form).CloseRequest();
+  static_cast<platform::FormEvents&>(*saver.form).CloseRequest();
+  EXPECT_EQ(saver.platform.terminate_calls, 1);
+  EXPECT_EQ(saver.platform.cursor_count, 0);
+}
+
+TEST(HostedSaverTest, TheRootWindowIsTheScreen) {
+  MemoryPlatform platform(1024, 768);
+  ZelvarFormUnit unit;
+  TZelvarForm form(platform, unit, platform::HostWindow{true, 0, "the root window"});
+  ScriptedRandom random;
+  form.FormActivate();
+  form.ZelvarTimerTimer();
+  EXPECT_GT(platform.screen().copies(), 0);
+  EXPECT_EQ(platform.cursor_count, 0);
+  EXPECT_EQ(platform.last_window, nullptr);
+}
+
 }  // namespace
 }  // namespace zelvar

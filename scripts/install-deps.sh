@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxft-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq
   clang libfuzzer-14-dev libclang-rt-14-dev
 )

@@ -61,6 +61,21 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(FormEvents&,
   return window;
 }
 
+std::unique_ptr<HostedSaverWindow> MemoryPlatform::CreateHostedSaverWindow(FormEvents&,
+                                                                           const HostWindow& host,
+                                                                           int interval_ms) {
+  MemoryDC* surface = &screen_;
+  if (!host.root) {
+    const auto found = host_windows.find(host.id);
+    if (found == host_windows.end()) throw HostWindowError(host.source + " names no window");
+    surface = &found->second;
+  }
+  timer_interval_ms = interval_ms;
+  auto window = std::make_unique<MemoryHostedWindow>(surface);
+  last_hosted = window.get();
+  return window;
+}
+
 int MemoryForeignWindow::Width() {
   ++size_reads;
   return state.width;

@@ -5,6 +5,7 @@
 // themselves, and the window only records what the core asked of it. Lacks:
 // real windows, input, time and other processes.
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -46,6 +47,26 @@ class MemorySaverWindow final : public SaverWindow {
  public:
   void SetTimerEnabled(bool enabled) override { timer_log.push_back(enabled); }
   std::vector<bool> timer_log;  // every SetTimerEnabled, in order
+};
+
+// A screen-saver host's window that the saver draws in: a surface of its own
+// (the screen's for the root window). A test resizes it and then delivers
+// the activation the platform would.
+class MemoryHostedWindow final : public HostedSaverWindow {
+ public:
+  explicit MemoryHostedWindow(MemoryDC* surface) : surface_(surface) {}
+  void SetTimerEnabled(bool enabled) override { timer_log.push_back(enabled); }
+  DeviceContext* Surface() override { return surface_; }
+  int Width() override { return surface_->image().width; }
+  int Height() override { return surface_->image().height; }
+  // The host gives the window a new size; it is cleared to black.
+  void Resize(int width, int height) { surface_->image() = Image::Filled(width, height, 0); }
+  MemoryDC& surface() { return *surface_; }
+
+  std::vector<bool> timer_log;
+
+ private:
+  MemoryDC* surface_;
 };
 
 // A host's window as a script sees it: a test sets its state, and may hand
@@ -94,6 +115,11 @@ class MemoryPlatform final : public Platform {
   std::string ApplicationTitle() override { return title_; }
   std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
                                                  int timer_interval_ms) override;
+  bool HostsSavers() override { return hosts_savers; }
+  std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
+                                                             const HostWindow& host,
+                                                             int timer_interval_ms) override;
+  void WriteError(const std::string& text) override { error_lines.push_back(text); }
   void Run() override {}
   void Terminate() override { ++terminate_calls; }
   void ShowError(const std::string& caption, const std::string& text) override {
@@ -116,6 +142,11 @@ class MemoryPlatform final : public Platform {
   std::set<std::string> held_guards;  // names "held by another process"
   std::vector<std::pair<std::string, std::string>> errors;
   MemorySaverWindow* last_window = nullptr;
+  // Host windows by id, each with its own surface; others name no window.
+  bool hosts_savers = true;
+  std::map<std::uint32_t, MemoryDC> host_windows;
+  MemoryHostedWindow* last_hosted = nullptr;
+  std::vector<std::string> error_lines;  // WriteError's lines
 
  private:
   MemoryDC screen_;

@@ -8,8 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/win32/win32_dpi_scope.h"
 #include "platform/win32/win32_form_controls.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_settings_owner.h"
 #include "platform/win32/win32_window_class.h"
 
 namespace zelvar::platform {
@@ -55,6 +57,9 @@ class Win32FormWindow final : public FormWindow {
   };
 
   ComApartment com_;
+  // Laid out in 96-dpi pixels: the window and everything measured for it
+  // live in the thread's DPI-unaware state, which lasts as long as it does.
+  ThreadDpiUnaware dpi_unaware_;
   Win32Platform& platform_;
   HWND window_ = nullptr;
   HBRUSH background_ = nullptr;
@@ -69,11 +74,14 @@ Win32FormWindow::Win32FormWindow(Win32Platform& platform, const FormDefinition& 
   ::AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
   const int width = outer.right - outer.left;
   const int height = outer.bottom - outer.top;
-  // Centred on the screen.
+  // Centred on the (primary) screen.
   const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // Owned by the settings dialog that asked for it, if any, so that it stays
+  // above the dialog rather than dropping behind it.
   window_ = ::CreateWindowExA(kExStyle, kClassName, definition.caption.c_str(), kStyle, left, top,
-                              width, height, nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
+                              width, height, SettingsOwnerFromCommandLine(), nullptr,
+                              ::GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) {
     ::DeleteObject(background_);
     throw std::runtime_error("Error creating window");

@@ -9,11 +9,13 @@
 
 namespace zelvar::platform {
 
-// A DC the surface does not own: its owner gets and releases it.
+// A DC the surface does not own: its owner gets and releases it, and may
+// point the surface at another DC meanwhile.
 class Win32DC final : public DeviceContext {
  public:
   explicit Win32DC(HDC hdc) : hdc_(hdc) {}
   HDC hdc() const { return hdc_; }
+  void set_hdc(HDC hdc) { hdc_ = hdc; }
   // BitBlt SRCCOPY; GDI clips to this surface. `source` is a Win32DC: copies
   // never pair surfaces of two backends.
   void CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,

@@ -13,28 +13,43 @@ namespace zelvar::platform {
 Win32Platform::Win32Platform() = default;
 
 Win32Platform::~Win32Platform() {
-  for (const auto& dc : screen_dcs_) ::ReleaseDC(nullptr, dc->hdc());
+  for (const ScreenDC& dc : screen_dcs_) ::ReleaseDC(nullptr, dc.desktop);
 }
 
 DeviceContext* Win32Platform::GetScreenDC() {
-  screen_dcs_.push_back(std::make_unique<Win32DC>(::GetDC(nullptr)));
-  return screen_dcs_.back().get();
+  HDC desktop = ::GetDC(nullptr);
+  auto surface = std::make_unique<Win32DC>(saver_dc_ != nullptr ? saver_dc_ : desktop);
+  screen_dcs_.push_back(ScreenDC{desktop, std::move(surface)});
+  return screen_dcs_.back().surface.get();
 }
 
 void Win32Platform::ReleaseScreenDC(DeviceContext* dc) {
   const auto found = std::find_if(screen_dcs_.begin(), screen_dcs_.end(),
-                                  [dc](const auto& held) { return held.get() == dc; });
+                                  [dc](const ScreenDC& held) { return held.surface.get() == dc; });
   if (found == screen_dcs_.end()) return;
-  ::ReleaseDC(nullptr, (*found)->hdc());
+  ::ReleaseDC(nullptr, found->desktop);
   screen_dcs_.erase(found);
 }
 
+void Win32Platform::AttachSaverWindow(HWND window) {
+  saver_window_ = window;
+  saver_dc_ = ::GetDC(window);
+  for (const ScreenDC& dc : screen_dcs_) dc.surface->set_hdc(saver_dc_);
+}
+
+void Win32Platform::DetachSaverWindow() {
+  for (const ScreenDC& dc : screen_dcs_) dc.surface->set_hdc(dc.desktop);
+  if (saver_dc_ != nullptr) ::ReleaseDC(saver_window_, saver_dc_);
+  saver_dc_ = nullptr;
+  saver_window_ = nullptr;
+}
+
 int Win32Platform::ScreenWidth() {
-  return ::GetSystemMetrics(SM_CXSCREEN);
+  return ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
 }
 
 int Win32Platform::ScreenHeight() {
-  return ::GetSystemMetrics(SM_CYSCREEN);
+  return ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
 }
 
 std::unique_ptr<Bitmap> Win32Platform::CreateBitmap(const Image& image) {
@@ -80,7 +95,18 @@ void Win32Platform::ShowError(const std::string& caption, const std::string& tex
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
   }
-  ::MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+  // Over the saver, the box belongs to its window, so that it shows above
+  // that topmost window rather than behind it, with the pointer shown to
+  // reach its button; the pointer is hidden again once the box is gone.
+  HWND owner = saver_window_ != nullptr && ::IsWindow(saver_window_) ? saver_window_ : nullptr;
+  int shown = 0;
+  if (owner != nullptr) {
+    while (::ShowCursor(TRUE) < 0) ++shown;
+    ++shown;
+  }
+  ::MessageBoxA(owner, text.c_str(), caption.c_str(),
+                MB_ICONERROR | MB_OK | (owner != nullptr ? MB_TOPMOST : 0));
+  for (; shown > 0; --shown) ::ShowCursor(FALSE);
 }
 
 std::unique_ptr<ForeignWindow> Win32Platform::OpenForeignWindow(std::uint32_t handle) {

@@ -2,6 +2,9 @@
 // The Windows backend: the screen's DC, DIB-section pictures, the saver
 // window, the named semaphore, the message loop, message boxes, the host's
 // preview window and the About window.
+//
+// "The screen" is the virtual screen: the rectangle around every monitor,
+// in physical pixels (the program's manifest declares it DPI aware).
 
 #include <windows.h>
 
@@ -38,9 +41,24 @@ class Win32Platform final : public Platform {
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
   std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
 
+  // While the saver's window exists, every screen DC draws through the
+  // window's own DC: at the same coordinates, since the window covers the
+  // whole desktop from its top-left corner, but clipped to what of the
+  // window is visible, so that windows above it and areas outside it are
+  // never painted on. Error boxes are owned by it meanwhile.
+  void AttachSaverWindow(HWND window);
+  void DetachSaverWindow();
+
  private:
+  struct ScreenDC {
+    HDC desktop;  // GetDC(NULL), released with the surface
+    std::unique_ptr<Win32DC> surface;
+  };
+
   std::string title_ = "Zelvar";
-  std::vector<std::unique_ptr<Win32DC>> screen_dcs_;
+  std::vector<ScreenDC> screen_dcs_;
+  HWND saver_window_ = nullptr;
+  HDC saver_dc_ = nullptr;  // the saver window's own DC (CS_OWNDC)
   // The single-instance semaphore; never closed, so the name lives exactly
   // as long as this process.
   HANDLE guard_ = nullptr;

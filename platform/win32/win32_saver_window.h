@@ -1,6 +1,6 @@
 #pragma once
-// The saver's window: a black WS_POPUP above all others covering the screen,
-// whose messages become the form's events.
+// The saver's window: a black WS_POPUP above all others covering every
+// monitor, whose messages become the form's events.
 
 #include <windows.h>
 
@@ -14,8 +14,10 @@ class Win32Platform;
 
 class Win32SaverWindow final : public SaverWindow {
  public:
-  // Creates and shows the window and starts its timer. The form's Activate
-  // has run by the time this returns.
+  // Creates and shows the window; the form's Activate has run by the time
+  // this returns. The timer starts last, so that no tick reaches a form that
+  // does not hold its window yet (an error box raised by Activate runs a
+  // message loop of its own).
   Win32SaverWindow(Win32Platform& platform, FormEvents& events, const std::string& caption,
                    int timer_interval_ms);
   ~Win32SaverWindow() override;
@@ -35,7 +37,9 @@ class Win32SaverWindow final : public SaverWindow {
   UINT timer_interval_ms_;
   HWND window_ = nullptr;
   bool activated_ = false;
+  bool foreground_ = false;    // the program has been the foreground application
   bool left_pressed_ = false;  // a left press here that no release has followed yet
+  WPARAM last_key_ = 0;        // the virtual key of the last key pressed
 };
 
 }  // namespace zelvar::platform

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "platform/posix/open_address.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_form_controls.h"
+#include "platform/posix/open_address.h"
 #include "platform/x11/x11_icon.h"
 #include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"

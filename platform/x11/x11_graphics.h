@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/image.h"
@@ -14,12 +15,15 @@ namespace zelvar::platform {
 
 class X11Connection;
 
-// A drawable of the screen's root depth, with the GC that copies into it.
-// Without a connection (no server) it is a surface that drops every copy, as
-// a failed GetDC's would.
+// A drawable with the GC that copies into it; of the screen's default visual,
+// depth and colour map unless given others (a host's window). Without a connection (no
+// server) it is a surface that drops every copy, as a failed GetDC's would.
 class X11DrawableDC : public DeviceContext {
  public:
   X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target);
+  // Copies land only on `target` itself, never over its child windows.
+  X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target, Visual* visual,
+                int depth, Colormap colormap);
   ~X11DrawableDC() override;
   X11DrawableDC(const X11DrawableDC&) = delete;
   X11DrawableDC& operator=(const X11DrawableDC&) = delete;
@@ -27,13 +31,22 @@ class X11DrawableDC : public DeviceContext {
   void CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
                 int src_y) override;
   Drawable target() const { return target_; }
+  // Fills the rectangle with black.
+  void FillBlack(int x, int y, int width, int height);
 
  protected:
   void set_target(Drawable target) { target_ = target; }
+  // The drawable to copy from into a surface of `visual`, `depth` and `colormap`.
+  virtual Drawable SourceFor(Visual* visual, int depth, Colormap colormap);
 
  private:
+  void MakeGC(bool include_inferiors);
+
   std::shared_ptr<X11Connection> connection_;
   Drawable target_;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  Colormap colormap_ = None;
   GC gc_ = nullptr;
 };
 
@@ -50,10 +63,11 @@ class X11ScreenDC final : public X11DrawableDC {
   Window root_ = None;
 };
 
-// A picture uploaded once into a Pixmap.
+// A picture uploaded once into a Pixmap of the screen's default visual, and
+// once more for each other visual, depth and colour map it is copied into (a
+// host's window may have its own).
 class X11Bitmap final : public Bitmap {
  public:
-  // Throws std::runtime_error when the screen's visual is not TrueColor.
   X11Bitmap(std::shared_ptr<X11Connection> connection, const Image& image);
   ~X11Bitmap() override;
   X11Bitmap(const X11Bitmap&) = delete;
@@ -61,14 +75,15 @@ class X11Bitmap final : public Bitmap {
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
-  DeviceContext* CanvasHandle() override { return dc_.get(); }
+  DeviceContext* CanvasHandle() override;
 
  private:
+  class PictureDC;
+
   std::shared_ptr<X11Connection> connection_;
   int width_;
   int height_;
-  Pixmap pixmap_ = None;
-  std::unique_ptr<X11DrawableDC> dc_;
+  std::unique_ptr<PictureDC> dc_;
 };
 
 }  // namespace zelvar::platform

@@ -10,11 +10,13 @@
 
 #include "platform/handler_errors.h"
 #include "platform/posix/named_guard.h"
+#include "platform/posix/signals.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_error_box.h"
 #include "platform/x11/x11_foreign_window.h"
 #include "platform/x11/x11_form_window.h"
 #include "platform/x11/x11_graphics.h"
+#include "platform/x11/x11_hosted_window.h"
 #include "platform/x11/x11_saver_window.h"
 
 namespace zelvar::platform {
@@ -94,17 +96,47 @@ GuardResult X11Platform::CreateNamedGuard(const std::string& name) {
 std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
                                                             const std::string& caption,
                                                             int timer_interval_ms) {
+  CatchTerminationSignals();
   auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms,
                                                  cursor_count_ < 0);
   saver_ = window.get();
+  loop_saver_ = window.get();
   screen_dc_->DrawInto(window->window());
   return window;
 }
 
+std::unique_ptr<HostedSaverWindow> X11Platform::CreateHostedSaverWindow(FormEvents& events,
+                                                                        const HostWindow& host,
+                                                                        int timer_interval_ms) {
+  CatchTerminationSignals();
+  auto window = std::make_unique<X11HostedWindow>(*this, events, host, timer_interval_ms);
+  loop_saver_ = window.get();
+  return window;
+}
+
 void X11Platform::SaverWindowGone(X11SaverWindow* window) {
+  if (loop_saver_ == window) loop_saver_ = nullptr;
   if (saver_ != window) return;
   saver_ = nullptr;
   screen_dc_->DrawInto(None);
+}
+
+void X11Platform::HostedWindowGone(X11HostedWindow* window) {
+  if (loop_saver_ == window) loop_saver_ = nullptr;
+}
+
+void X11Platform::CatchTerminationSignals() {
+  if (!signals_) signals_ = std::make_unique<TerminationSignals>();
+}
+
+void X11Platform::TakeTerminationSignal() {
+  if (!signals_ || !signals_->Take()) return;
+  if (loop_saver_ != nullptr) {
+    X11LoopSaver* saver = loop_saver_;
+    Guarded([saver] { saver->CloseRequest(); }, true);
+  }
+  // Whatever the form made of it, the process was asked to end.
+  quit_ = true;
 }
 
 void X11Platform::Run() {
@@ -138,10 +170,16 @@ void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
   Display* d = display();
   const int fd = ConnectionNumber(d);
   while (!done()) {
+    // A termination signal ends the run at once; a modal box leaves it
+    // pending until the run's own loop takes it.
+    if (saver_timer) {
+      TakeTerminationSignal();
+      if (done()) break;
+    }
     // The window is activated while it is shown, before the loop delivers
-    // any timer or input event to it.
-    if (saver_timer && saver_ != nullptr && saver_->TakeActivation()) {
-      X11SaverWindow* saver = saver_;
+    // any timer or input event to it; a host's window again after a resize.
+    if (saver_timer && loop_saver_ != nullptr && loop_saver_->TakeActivation()) {
+      X11LoopSaver* saver = loop_saver_;
       Guarded([saver] { saver->Activate(); }, true);
       continue;
     }
@@ -152,23 +190,24 @@ void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
       continue;
     }
     int timeout_ms = -1;
-    if (saver_timer && saver_ != nullptr && saver_->deadline()) {
-      const auto now = X11SaverWindow::Clock::now();
-      if (*saver_->deadline() <= now) {
-        X11SaverWindow* saver = saver_;
+    if (saver_timer && loop_saver_ != nullptr && loop_saver_->deadline()) {
+      const auto now = X11LoopSaver::Clock::now();
+      if (*loop_saver_->deadline() <= now) {
+        X11LoopSaver* saver = loop_saver_;
         Guarded([saver] { saver->FireTimer(); }, true);
         continue;
       }
       const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
+          std::chrono::ceil<std::chrono::milliseconds>(*loop_saver_->deadline() - now).count();
       timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
     }
     XFlush(d);
     // XFlush also reads what the server has sent into Xlib's queue, where
     // poll() cannot see it: an event read there would wait for the next one.
     if (QLength(d) > 0) continue;
-    pollfd wait{fd, POLLIN, 0};
-    poll(&wait, 1, timeout_ms);
+    pollfd wait[2] = {{fd, POLLIN, 0}, {-1, POLLIN, 0}};
+    if (saver_timer && signals_) wait[1].fd = signals_->fd();
+    poll(wait, 2, timeout_ms);
   }
   XFlush(d);
 }

@@ -9,7 +9,8 @@
 // alone and everything that needs the server throws std::runtime_error.
 //
 // Lacks: multi-screen (only the default screen of the display), visuals other
-// than TrueColor, input methods (keys are read by keysym, not composed text),
+// than TrueColor for the About window, the error box and the preview (the rain
+// itself draws in any visual), input methods (keys are read by keysym, not composed text),
 // and repainting the rain after an Expose (the next ticks draw over it).
 //
 // Other X11 parts (the About window, the preview) plug into the message loop
@@ -32,7 +33,10 @@ namespace zelvar::platform {
 class X11Connection;
 class X11ScreenDC;
 class X11SaverWindow;
+class X11HostedWindow;
+class X11LoopSaver;
 class NamedGuard;
+class TerminationSignals;
 
 // Receives the events of one window from X11Platform's loop.
 class X11WindowHandler {
@@ -63,6 +67,10 @@ class X11Platform final : public Platform {
   std::string ApplicationTitle() override { return title_; }
   std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
                                                  int timer_interval_ms) override;
+  bool HostsSavers() override { return true; }
+  std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
+                                                             const HostWindow& host,
+                                                             int timer_interval_ms) override;
   void Run() override;
   void Terminate() override { quit_ = true; }
   void ShowError(const std::string& caption, const std::string& text) override;
@@ -99,7 +107,8 @@ class X11Platform final : public Platform {
   void RunModal(const std::function<bool()>& done);
 
  private:
-  friend class X11SaverWindow;  // registers itself in saver_ and the screen DC
+  friend class X11SaverWindow;   // registers itself in saver_ and the screen DC
+  friend class X11HostedWindow;  // leaves loop_saver_ when it goes
 
   // The loop behind Run() and RunModal(). With `saver_timer`, the saver
   // window is activated first and its timer fires when due, and exceptions
@@ -109,13 +118,20 @@ class X11Platform final : public Platform {
   void Guarded(const std::function<void()>& call, bool report);
   void Dispatch(const XEvent& event, bool report);
   void SaverWindowGone(X11SaverWindow* window);
+  void HostedWindowGone(X11HostedWindow* window);
+  // From the first saver on, SIGTERM, SIGINT and SIGHUP close it.
+  void CatchTerminationSignals();
+  // A termination signal that came: the saver is closed, or Run() ends.
+  void TakeTerminationSignal();
 
   std::shared_ptr<X11Connection> connection_;
   std::string display_error_;  // why there is no connection
   std::unique_ptr<X11ScreenDC> screen_dc_;
   std::vector<std::unique_ptr<NamedGuard>> guards_;  // held until the process ends
   std::map<::Window, X11WindowHandler*> handlers_;
-  X11SaverWindow* saver_ = nullptr;  // the live saver window, if any
+  X11SaverWindow* saver_ = nullptr;     // the live saver window, if any
+  X11LoopSaver* loop_saver_ = nullptr;  // the live saver, in its own window or a host's
+  std::unique_ptr<TerminationSignals> signals_;
   std::string title_ = "zelvar";
   int cursor_count_ = 0;
   bool quit_ = false;

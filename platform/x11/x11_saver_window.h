@@ -11,16 +11,15 @@
 #include <string>
 
 #include "platform/window.h"
+#include "platform/x11/x11_loop_saver.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_saver_hold.h"
 #include "platform/x11/x11_tick_log.h"
 
 namespace zelvar::platform {
 
-class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
+class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public X11LoopSaver {
  public:
-  using Clock = std::chrono::steady_clock;
-
   // Creates, maps and raises the window and takes both grabs; the timer runs
   // from here. Throws std::runtime_error without a server.
   X11SaverWindow(X11Platform& platform, FormEvents& events, const std::string& caption,
@@ -33,13 +32,12 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler {
   void HandleEvent(const XEvent& event) override;
 
   Window window() const { return window_; }
-  void Activate() { events_.Activate(); }
+  void Activate() override { events_.Activate(); }
   // True the first time only: the loop activates the form before anything else.
-  bool TakeActivation();
-  // When the timer fires next; nothing while it is stopped.
-  std::optional<Clock::time_point> deadline() const { return deadline_; }
-  // One tick: the timer keeps its period unless the form re-arms or stops it.
-  void FireTimer();
+  bool TakeActivation() override;
+  std::optional<Clock::time_point> deadline() const override { return deadline_; }
+  void FireTimer() override;
+  void CloseRequest() override { events_.CloseRequest(); }
   void SetCursorHidden(bool hidden);
   // Lets go of the keyboard and the pointer (for a box that must be usable
   // meanwhile) and takes them again (what it cannot take at once, it takes

@@ -114,5 +114,38 @@ TEST_F(WineAboutTest, ShowsTheLogoAndLinkAndOpensTheAddressOncePerClickOnThem) {
   EXPECT_EQ(session().OpenedAddresses().size(), expected);
 }
 
+TEST_F(WineAboutTest, IsOwnedByTheSettingsDialogThatNamesItself) {
+  // A shown window of another program stands in for the settings dialog.
+  auto host = session().Start(ZELVAR_WINDOWS_PREVIEW_HOST, {"200", "100"});
+  const std::string dialog = FirstLine(*host);
+  ASSERT_FALSE(dialog.empty()) << Describe(*host);
+
+  struct Case {
+    std::string argument;
+    std::string owner;  // as window_probe prints it; "0": none
+  };
+  const Case cases[] = {
+      {"/c:" + dialog, dialog},
+      {"-C:" + dialog, dialog},
+      {"/c:0", "0"},                // a handle that names no window
+      {"/c:" + dialog + "x", "0"},  // no number
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    auto about = StartZelvar({c.argument});
+    auto find = StartProbe({"find", "ZelvarFormWindow"});
+    const auto found = ProbeReport(*find);
+    ASSERT_TRUE(found.contains("owner")) << "no About window" << Describe(*about);
+    EXPECT_EQ(found.at("owner"), c.owner);
+
+    constexpr int kScClose = 0xF060;
+    auto close = StartProbe({"syscommand", "ZelvarFormWindow", std::to_string(kScClose)});
+    EXPECT_EQ(Ended(*close), "exit 0") << Describe(*close);
+    EXPECT_EQ(Ended(*about), "exit 0") << Describe(*about);
+  }
+  ClickAt(40 + 5, 40 + 5);  // the host ends at a press on its window
+  EXPECT_EQ(Ended(*host), "exit 0") << Describe(*host);
+}
+
 }  // namespace
 }  // namespace zelvar::wine_test

@@ -1,5 +1,7 @@
 #include "tests/wine/wine_fixture.h"
 
+#include <sstream>
+
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wine_test {
@@ -12,7 +14,7 @@ class WineEnvironment final : public ::testing::Environment {
     missing = WineSession::MissingPrerequisite();
     if (!missing.empty()) return;
     try {
-      session = std::make_unique<WineSession>();
+      session = std::make_unique<WineSession>(SessionScreens());
     } catch (const std::exception& error) {
       boot_error = error.what();
     }
@@ -45,6 +47,38 @@ std::unique_ptr<xtest::ChildProcess> WineTest::StartZelvar(const std::vector<std
   return session().Start(ZELVAR_WINDOWS_SCR, args, without_network);
 }
 
+std::unique_ptr<xtest::ChildProcess> WineTest::StartProbe(const std::vector<std::string>& args) {
+  return session().Start(ZELVAR_WINDOWS_PROBE, args);
+}
+
+std::map<std::string, std::string> WineTest::ProbeReport(xtest::ChildProcess& probe) {
+  std::map<std::string, std::string> report;
+  const std::optional<xtest::ExitStatus> status = probe.WaitFor(kWinePatience);
+  if (!status || !status->exited || status->code != 0) return report;
+  std::istringstream lines(probe.Stdout());
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t space = line.find(' ');
+    report[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+  }
+  return report;
+}
+
+std::string WineTest::FirstLine(xtest::ChildProcess& process) {
+  std::string line;
+  xtest::WaitUntil(
+      [&] {
+        const std::string out = process.Stdout();
+        const std::size_t end = out.find('\n');
+        if (end == std::string::npos) return !process.Running();
+        line = out.substr(0, out.find_first_of("\r\n"));
+        return true;
+      },
+      kWinePatience);
+  return line;
+}
+
 std::string WineTest::Ended(xtest::ChildProcess& process) {
   const std::optional<xtest::ExitStatus> status = process.WaitFor(kWinePatience);
   return status ? status->Describe() : "still running";
@@ -70,6 +104,10 @@ bool WineTest::WaitForChange(const platform::Image& before) {
                           kWinePatience);
 }
 
+void WineTest::WaitForSteps(xtest::ChildProcess& saver, int steps) {
+  for (int step = 0; step < steps && saver.Running(); ++step) WaitForChange(x().GrabScreen());
+}
+
 std::optional<xtest::WindowGeometry> WineTest::WaitForWindow(const std::string& name) {
   std::optional<xtest::WindowGeometry> found;
   xtest::WaitUntil(
@@ -89,6 +127,12 @@ std::optional<xtest::WindowGeometry> WineTest::WaitForWindow(const std::string& 
 void WineTest::ClickAt(int x_at, int y_at, unsigned int button) {
   x().MoveTo(x_at, y_at);
   x().ClickButton(button);
+}
+
+int CountColour(const platform::Image& image, platform::Rgb colour) {
+  int count = 0;
+  for (const platform::Rgb pixel : image.pixels) count += pixel == colour ? 1 : 0;
+  return count;
 }
 
 int CountGreen(const platform::Image& image) {

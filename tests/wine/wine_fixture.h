@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,10 @@
 #include "tests/wine/wine_session.h"
 
 namespace zelvar::wine_test {
+
+// The X screens the test program's session runs on; each test program
+// defines it.
+std::vector<xtest::ScreenSize> SessionScreens();
 
 class WineTest : public ::testing::Test {
  protected:
@@ -25,6 +30,13 @@ class WineTest : public ::testing::Test {
   // zelvar.scr started with `args`.
   static std::unique_ptr<xtest::ChildProcess> StartZelvar(const std::vector<std::string>& args,
                                                           bool without_network = false);
+  // window_probe.exe started with `args`.
+  static std::unique_ptr<xtest::ChildProcess> StartProbe(const std::vector<std::string>& args);
+  // What a finished probe printed: its "name value" lines by name (the value
+  // is the rest of the line); empty when it did not end with status 0.
+  static std::map<std::string, std::string> ProbeReport(xtest::ChildProcess& probe);
+  // window_probe.exe's first line once it has printed one, or "".
+  static std::string FirstLine(xtest::ChildProcess& process);
   // How the process ended ("exit 0"), or "still running" after kWinePatience.
   static std::string Ended(xtest::ChildProcess& process);
   // What a process wrote, for failure messages.
@@ -34,12 +46,16 @@ class WineTest : public ::testing::Test {
   static platform::Image WaitForRain(xtest::ChildProcess& saver);
   // Waits until the screen differs from `before`; false if it never does.
   static bool WaitForChange(const platform::Image& before);
+  // Waits until the rain has taken `steps` more steps, or the saver ended.
+  static void WaitForSteps(xtest::ChildProcess& saver, int steps);
   // The shown window named `name`, once there is one.
   static std::optional<xtest::WindowGeometry> WaitForWindow(const std::string& name);
   // Left click at a place on the screen.
   static void ClickAt(int x, int y, unsigned int button = 1);
 };
 
+// Pixels of exactly `colour` in `image`.
+int CountColour(const platform::Image& image, platform::Rgb colour);
 // Pure green pixels (red and blue 0, green not) in `image`: rain.
 int CountGreen(const platform::Image& image);
 // Pixels that are neither pure green nor black, with the first one

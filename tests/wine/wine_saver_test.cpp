@@ -45,6 +45,8 @@ TEST_F(WineSaverTest, UserInputEndsTheRainWithStatusZero) {
       {"Escape", [](xtest::XClient& x, int) { x.TapKey(XK_Escape); }, false},
       {"Return", [](xtest::XClient& x, int) { x.TapKey(XK_Return); }, false},
       {"Ctrl with a letter", [](xtest::XClient& x, int) { x.TapKey(XK_c, {XK_Control_L}); }, false},
+      // The same character as the Tab key, which does not end the saver.
+      {"Ctrl+I", [](xtest::XClient& x, int) { x.TapKey(XK_i, {XK_Control_L}); }, false},
       {"Alt+F4, the system's close command",
        [](xtest::XClient& x, int) { x.TapKey(XK_F4, {XK_Alt_L}); }, false},
       {"a left click", click(1, 512, 384), false},

@@ -40,6 +40,9 @@ std::string WineSession::MissingPrerequisite() {
   if (!std::filesystem::exists(ZELVAR_WINDOWS_PREVIEW_HOST)) {
     return std::string("no preview host at ") + ZELVAR_WINDOWS_PREVIEW_HOST;
   }
+  if (!std::filesystem::exists(ZELVAR_WINDOWS_PROBE)) {
+    return std::string("no window probe at ") + ZELVAR_WINDOWS_PROBE;
+  }
   for (const char* tool : {"wine", "wineserver", "wineboot"}) {
     if (xtest::FindOnPath(tool, xtest::Environment()).empty()) {
       return std::string(tool) + " is not installed";
@@ -48,8 +51,11 @@ std::string WineSession::MissingPrerequisite() {
   return {};
 }
 
-WineSession::WineSession() : open_log_(folder_.path() + "/opened.txt") {
-  xvfb_ = std::make_unique<xtest::XvfbServer>(1024, 768);
+WineSession::WineSession(const std::vector<xtest::ScreenSize>& screens)
+    : open_log_(folder_.path() + "/opened.txt") {
+  xvfb_ = screens.size() == 1
+              ? std::make_unique<xtest::XvfbServer>(screens.front().width, screens.front().height)
+              : std::make_unique<xtest::XvfbServer>(screens);
   x_ = std::make_unique<xtest::XClient>(xvfb_->display_name());
   // A white root: wherever it shows, the saver's window does not cover it.
   Display* display = x_->display();
@@ -122,6 +128,11 @@ std::vector<std::string> WineSession::OpenedAddresses() const {
   std::string line;
   while (std::getline(log, line)) addresses.push_back(line);
   return addresses;
+}
+
+void WineSession::SetRegistryString(const std::string& key, const std::string& name,
+                                    const std::string& value) {
+  RunStep("wine", {"reg", "add", key, "/v", name, "/d", value, "/f"}, kBootLimit);
 }
 
 }  // namespace zelvar::wine_test

@@ -26,8 +26,9 @@ inline constexpr std::chrono::milliseconds kWinePatience{45'000};
 
 class WineSession {
  public:
-  // Boots everything; throws std::runtime_error on failure.
-  WineSession();
+  // Boots everything on an X server with these screens (more than one: one
+  // monitor each, see XvfbServer); throws std::runtime_error on failure.
+  explicit WineSession(const std::vector<xtest::ScreenSize>& screens);
   // Stops every Windows program of the prefix, the wineserver and Xvfb.
   ~WineSession();
   WineSession(const WineSession&) = delete;
@@ -45,6 +46,9 @@ class WineSession {
                                              bool without_network = false);
   // Every address the shell has been asked to open so far, in order.
   std::vector<std::string> OpenedAddresses() const;
+  // Sets a string value in the prefix's registry (wine reg add); throws
+  // std::runtime_error when it cannot.
+  void SetRegistryString(const std::string& key, const std::string& name, const std::string& value);
 
  private:
   void Boot();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -69,17 +70,40 @@ void Reap(pid_t pid, int signal) {
 
 XvfbServer::XvfbServer(int width, int height, int depth, bool refuse_clients)
     : width_(width), height_(height) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string screen =
-      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-  std::vector<std::string> argv{
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+  std::vector<std::string> options;
   if (refuse_clients) {
     auth_dir_ = std::make_unique<TempDir>();
-    argv.push_back("-auth");
-    argv.push_back(auth_dir_->WriteFile("Xauthority", AuthorityEntry()));
+    options.push_back("-auth");
+    options.push_back(auth_dir_->WriteFile("Xauthority", AuthorityEntry()));
   }
+  Start(std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth),
+        options);
+}
+
+XvfbServer::XvfbServer(const std::vector<ScreenSize>& xinerama_screens) {
+  if (xinerama_screens.empty()) throw std::runtime_error("Xvfb needs a screen");
+  auto size = [](const ScreenSize& screen) {
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+  };
+  std::vector<std::string> options;
+  width_ = 0;
+  height_ = 0;
+  for (std::size_t i = 0; i < xinerama_screens.size(); ++i) {
+    width_ = std::max(width_, xinerama_screens[i].width);
+    height_ = std::max(height_, xinerama_screens[i].height);
+    if (i == 0) continue;
+    options.insert(options.end(), {"-screen", std::to_string(i), size(xinerama_screens[i])});
+  }
+  options.insert(options.end(), {"+xinerama", "-extension", "RANDR"});
+  Start(size(xinerama_screens.front()), options);
+}
+
+void XvfbServer::Start(const std::string& screen0, const std::vector<std::string>& options) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> argv{
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen0, "-nolisten", "tcp"};
+  argv.insert(argv.end(), options.begin(), options.end());
   try {
     pid_ = Spawn(argv, Environment(), SpawnStreams{-1, -1, -1, fds[1]});
   } catch (...) {

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""Figures of the real saver in a screen-saver host's window beside the
+full-screen saver, under Xvfb: processor time of the saver and of the X server
+(which does the copies), and the saver's memory.
+
+    bench/hosted_figures.py [--exe PATH] [--seconds N]
+
+Cases: the full-screen saver on a 1024x768 screen; the saver in a 1024x768
+host window (a whole monitor under xscreensaver); the saver in a 320x240 pane
+(xscreensaver's settings dialog). The host window is made by this script, as
+another client, with a few X protocol requests of its own. Without --exe it
+builds the Release program in build/release. Needs python3 and Xvfb.
+"""
+
+import argparse
+import os
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import saver_figures  # noqa: E402  (the server and the Release build)
+
+
+def start_host_client(number):
+    """A connection whose set-up reply is parsed for the id base."""
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.connect(f"/tmp/.X11-unix/X{number}")
+    sock.sendall(struct.pack("<cxHHHHxx", b"l", 11, 0, 0, 0))
+
+    def read(count):
+        data = bytearray()
+        while len(data) < count:
+            chunk = sock.recv(count - len(data))
+            if not chunk:
+                raise RuntimeError("the X server closed the connection")
+            data += chunk
+        return bytes(data)
+
+    head = read(8)
+    if head[0] != 1:
+        raise RuntimeError("the X server refused the connection")
+    setup = read(struct.unpack_from("<H", head, 6)[0] * 4)
+    id_base, = struct.unpack_from("<I", setup, 4)
+    vendor_len, = struct.unpack_from("<H", setup, 16)
+    formats = setup[21]
+    screen = 32 + (vendor_len + 3) // 4 * 4 + 8 * formats
+    root, = struct.unpack_from("<I", setup, screen)
+    return sock, read, id_base, root
+
+
+def make_host_window(number, width, height):
+    """Makes and maps a white window on the root; returns its id and the
+    connection, which must stay open while the window is to live."""
+    sock, read, id_base, root = start_host_client(number)
+    window = id_base | 1
+    # CreateWindow: depth and visual copied from the parent, at (0, 0), with
+    # a white background pixel.
+    sock.sendall(struct.pack("<BBHIIhhHHHHII", 1, 0, 9, window, root, 0, 0, width, height, 0, 1,
+                             0, 0x2) + struct.pack("<I", 0xFFFFFF))
+    sock.sendall(struct.pack("<BxHI", 8, 2, window))  # MapWindow
+    sock.sendall(struct.pack("<BxH", 43, 1))  # GetInputFocus: waits for the two above
+    reply = read(32)
+    if reply[0] != 1:
+        raise RuntimeError(f"X error {reply[1]} making the host window")
+    return window, sock
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def memory_kib(pid):
+    figures = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            if name in ("VmRSS", "VmHWM"):
+                figures[name] = int(value.split()[0])
+    return figures
+
+
+def measure(exe, case, seconds):
+    width, height = 1024, 768
+    server = saver_figures.Xvfb(width, height)
+    saver = None
+    host = None
+    try:
+        with tempfile.TemporaryDirectory() as runtime:
+            os.chmod(runtime, 0o700)
+            env = dict(os.environ, DISPLAY=f":{server.number}", XDG_RUNTIME_DIR=runtime)
+            env.pop("XSCREENSAVER_WINDOW", None)
+            if case == "full screen 1024x768":
+                args = [exe, "/s"]
+            else:
+                pane = (1024, 768) if "1024" in case else (320, 240)
+                window, host = make_host_window(server.number, *pane)
+                env["XSCREENSAVER_WINDOW"] = hex(window)
+                args = [exe, "--root"]
+            saver = subprocess.Popen(args, env=env, stderr=subprocess.PIPE)
+            time.sleep(1.0)  # start-up and the first ticks are not measured
+            if saver.poll() is not None:
+                raise RuntimeError("the saver ended early: " + saver.stderr.read().decode())
+            client0, server0, wall0 = cpu_seconds(saver.pid), cpu_seconds(server.process.pid), \
+                time.monotonic()
+            time.sleep(seconds)
+            client1, server1, wall1 = cpu_seconds(saver.pid), cpu_seconds(server.process.pid), \
+                time.monotonic()
+            memory = memory_kib(saver.pid)
+            saver.send_signal(signal.SIGTERM)
+            status = saver.wait(10)
+            if status != 0:
+                raise RuntimeError(f"the saver ended with status {status} on SIGTERM")
+    finally:
+        if saver is not None and saver.poll() is None:
+            saver.kill()
+            saver.wait()
+        if host is not None:
+            host.close()
+        server.stop()
+    wall = wall1 - wall0
+    return {
+        "client": 100.0 * (client1 - client0) / wall,
+        "server": 100.0 * (server1 - server0) / wall,
+        "rss_mib": memory.get("VmRSS", 0) / 1024.0,
+        "peak_mib": memory.get("VmHWM", 0) / 1024.0,
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", help="the program (default: build the Release one)")
+    parser.add_argument("--seconds", type=float, default=10.0)
+    args = parser.parse_args()
+    exe = args.exe or saver_figures.build_release()
+
+    print(f"{'case':>24} {'saver cpu %':>12} {'X server cpu %':>15} {'together %':>11} "
+          f"{'RSS MiB':>8} {'peak RSS MiB':>13}")
+    for case in ("full screen 1024x768", "host window 1024x768", "host pane 320x240"):
+        r = measure(exe, case, args.seconds)
+        print(f"{case:>24} {r['client']:>12.2f} {r['server']:>15.2f} "
+              f"{r['client'] + r['server']:>11.2f} {r['rss_mib']:>8.1f} {r['peak_mib']:>13.1f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,82 @@
+#include "platform/posix/signals.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace zelvar::platform {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The handler reaches the pipe through this; -1 while no instance lives.
+std::atomic<int> signal_write_fd{-1};
+struct sigaction previous[std::size(kSignals)];
+bool installed[std::size(kSignals)] = {};
+
+extern "C" void OnTerminationSignal(int number) {
+  const int saved = errno;
+  const int fd = signal_write_fd.load();
+  if (fd >= 0) {
+    const auto byte = static_cast<unsigned char>(number);
+    // A full pipe already holds a signal for the loop: dropping this one
+    // loses nothing.
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals() {
+  if (signal_write_fd.load() >= 0) throw std::logic_error("termination signals already caught");
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error(std::string("cannot make a pipe for signals: ") +
+                             std::strerror(errno));
+  }
+  read_fd_ = fds[0];
+  write_fd_ = fds[1];
+  signal_write_fd.store(write_fd_);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    struct sigaction current {};
+    sigaction(kSignals[i], nullptr, &current);
+    installed[i] = current.sa_handler != SIG_IGN;
+    if (!installed[i]) continue;
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(kSignals[i], &action, &previous[i]);
+  }
+}
+
+TerminationSignals::~TerminationSignals() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    if (installed[i]) sigaction(kSignals[i], &previous[i], nullptr);
+    installed[i] = false;
+  }
+  signal_write_fd.store(-1);
+  close(read_fd_);
+  close(write_fd_);
+}
+
+std::optional<int> TerminationSignals::Take() {
+  std::optional<int> first;
+  unsigned char buffer[16];
+  while (true) {
+    const ssize_t n = read(read_fd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    if (!first) first = buffer[0];
+  }
+  return first;
+}
+
+}  // namespace zelvar::platform

@@ -1,0 +1,52 @@
+#include "platform/posix/signals.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+namespace zelvar::platform {
+namespace {
+
+bool Readable(int fd) {
+  pollfd wait{fd, POLLIN, 0};
+  return poll(&wait, 1, 0) == 1;
+}
+
+TEST(TerminationSignals, EachSignalWakesThePollAndIsTakenOnce) {
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(number);
+    TerminationSignals signals;
+    EXPECT_FALSE(Readable(signals.fd()));
+    EXPECT_FALSE(signals.Take());
+    ASSERT_EQ(raise(number), 0);  // handled: the test process lives on
+    EXPECT_TRUE(Readable(signals.fd()));
+    raise(number);  // a second one before the loop looks adds nothing
+    EXPECT_EQ(signals.Take(), number);
+    EXPECT_FALSE(Readable(signals.fd()));
+    EXPECT_FALSE(signals.Take());
+  }
+}
+
+TEST(TerminationSignals, PutsBackTheDispositionsItFoundAndKeepsIgnoredSignalsIgnored) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  sigaction(SIGHUP, &ignore, &before);
+  {
+    TerminationSignals signals;
+    raise(SIGHUP);  // as under nohup: nothing comes
+    EXPECT_FALSE(signals.Take());
+    struct sigaction during {};
+    sigaction(SIGTERM, nullptr, &during);
+    EXPECT_NE(during.sa_handler, SIG_DFL);
+  }
+  struct sigaction after {};
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
+  sigaction(SIGHUP, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, SIG_IGN);
+  sigaction(SIGHUP, &before, nullptr);
+}
+
+}  // namespace
+}  // namespace zelvar::platform

@@ -1,0 +1,76 @@
+// The saver under xsecurelock's saver host: saver_multiplex splits the lock
+// window into one window per monitor and starts XSECURELOCK_SAVER in each with
+// -root and the window's id in XSCREENSAVER_WINDOW. Here it is given a window
+// of the test's own to stand in for the lock window.
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/x11/saver_fixture.h"
+
+namespace zelvar::xtest {
+namespace {
+
+constexpr const char* kMultiplex = "/usr/libexec/xsecurelock/saver_multiplex";
+
+std::set<pid_t> ProcessesOf(const std::string& program) {
+  std::set<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return found;
+  while (const dirent* entry = readdir(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream cmdline("/proc/" + std::string(entry->d_name) + "/cmdline");
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    if (first == program) found.insert(pid);
+  }
+  closedir(proc);
+  return found;
+}
+
+TEST(XsecurelockTest, RainsInTheLockWindowAndEndsWithTheHost) {
+  if (access(kMultiplex, X_OK) != 0) {
+    GTEST_SKIP() << kMultiplex << " is not installed (Debian package xsecurelock): skipped";
+  }
+  SaverSession session;
+  Display* display = session.client().display();
+  const Window lock = XCreateSimpleWindow(
+      display, session.client().root(), 0, 0, static_cast<unsigned>(session.client().width()),
+      static_cast<unsigned>(session.client().height()), 0, 0, 0xFFFFFF);
+  XMapWindow(display, lock);
+  XSync(display, False);
+
+  // A copy of its own, so that no other test's saver is counted.
+  TempDir bin;
+  const std::string program = bin.path() + "/zelvar";
+  std::filesystem::copy_file(ZELVAR_EXE, program);
+  chmod(program.c_str(), 0755);
+
+  Environment env = session.Env();
+  env.Set("XSCREENSAVER_WINDOW", std::to_string(lock)).Set("XSECURELOCK_SAVER", program);
+  ChildProcess host(kMultiplex, {}, env);
+  EXPECT_TRUE(WaitUntil([&] {
+    const platform::Image screen = session.client().GrabScreen();
+    bool green = false;
+    for (const platform::Rgb pixel : screen.pixels) green = green || platform::GreenOf(pixel) != 0;
+    return green;
+  })) << host.Stderr();
+  EXPECT_EQ(ProcessesOf(program).size(), 1u);
+
+  host.Signal(SIGTERM);
+  host.WaitOrKill(kPatience);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program).empty(); }))
+      << "the saver outlived its host";
+  for (const pid_t pid : ProcessesOf(program)) kill(pid, SIGKILL);
+  XDestroyWindow(display, lock);
+  XSync(display, False);
+}
+
+}  // namespace
+}  // namespace zelvar::xtest
