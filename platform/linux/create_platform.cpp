@@ -2,8 +2,12 @@
 // here (platform/linux/backend_choice.h).
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/linux/backend_choice.h"
 #include "platform/platform.h"
@@ -11,6 +15,27 @@
 #include "platform/x11/x11_platform.h"
 
 namespace zelvar::platform {
+namespace {
+
+// This process's arguments after its path. CreatePlatform() is called
+// before the program reads them, and takes none, so it reads what the
+// kernel keeps: NUL-separated words.
+std::vector<std::string> OwnArguments() {
+  std::ifstream file("/proc/self/cmdline", std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < all.size()) {
+    const std::size_t end = all.find('\0', start);
+    words.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!words.empty()) words.erase(words.begin());
+  return words;
+}
+
+}  // namespace
 
 std::unique_ptr<Platform> CreatePlatform() {
   const std::optional<LinuxBackend> forced = ParseBackendOverride(std::getenv("ZELVAR_BACKEND"));
@@ -27,7 +52,8 @@ std::unique_ptr<Platform> CreatePlatform() {
     }
     return OffersLayerShell(*connection);
   };
-  if (ChooseBackend(forced, wayland_named, offers_layer_shell) == LinuxBackend::X11) {
+  const bool x11_host = NamesX11Host(std::getenv("XSCREENSAVER_WINDOW"), OwnArguments());
+  if (ChooseBackend(forced, wayland_named, x11_host, offers_layer_shell) == LinuxBackend::X11) {
     connection.reset();
     return CreateX11Platform();
   }

@@ -1,14 +1,14 @@
 #pragma once
-// Which parts of each buffer of a surface lag behind the surface's pixels.
-// A buffer may be written only while the compositor does not hold it, so a
-// frame goes into whichever buffer is free; that buffer first catches up on
-// what was drawn while it was away, then takes the new frame, and every
-// other buffer now lags by that frame.
+// Which parts of each buffer of a surface lag behind the newest pixels. A
+// buffer may be written only while the compositor does not hold it, so each
+// frame is drawn into whichever buffer is free; that buffer first catches up
+// on the frames drawn while it was away, and once it is presented every
+// other buffer lags by the new frame.
 
 #include <cstddef>
 #include <vector>
 
-#include "platform/wayland/output_pixels.h"
+#include "platform/image.h"
 
 namespace zelvar::platform {
 
@@ -21,10 +21,12 @@ class BufferDamage {
   int AddBuffer();
   int buffer_count() const { return static_cast<int>(slots_.size()); }
 
-  // The parts to copy into `slot` so that it shows the surface's pixels now,
-  // `frame` being the parts drawn since the last Present of any slot. Every
-  // other slot lags by `frame` from here on.
-  std::vector<PixelRect> Present(int slot, const std::vector<PixelRect>& frame);
+  // The parts to copy into `slot` from the newest buffer so that it shows
+  // the newest pixels; `slot` then lags by nothing.
+  std::vector<PixelRect> CatchUp(int slot);
+  // `slot` now holds the newest pixels, `frame` being the parts drawn into
+  // it since it caught up: every other slot lags by `frame` from here on.
+  void Presented(int slot, const std::vector<PixelRect>& frame);
 
   // Beyond this many lagging parts a slot catches up by a whole copy.
   static constexpr std::size_t kMaxLagRects = 4096;

@@ -13,8 +13,33 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-OutputPixels::OutputPixels(int left, int top, int width, int height)
-    : left_(left), top_(top), image_(Image::Filled(width, height, 0)) {}
+OutputPixels::OutputPixels(int left, int top, int width, int height, PixelBuffers& buffers)
+    : left_(left),
+      top_(top),
+      whole_{0, 0, width, height},
+      buffers_(buffers),
+      lag_(PixelRect{0, 0, width, height}) {}
+
+bool OutputPixels::EnsureWorking() {
+  if (working_ >= 0) return true;
+  bool fresh = false;
+  const int slot = buffers_.AcquireFree(&fresh);
+  if (slot < 0) return false;
+  if (fresh) lag_.AddBuffer();
+  const std::vector<PixelRect> missed = lag_.CatchUp(slot);
+  // With no frame yet there is nothing to catch up on: a fresh buffer is
+  // already black.
+  if (newest_ >= 0 && newest_ != slot) {
+    for (const PixelRect& r : missed) {
+      for (int row = r.top; row < r.top + r.height; ++row) {
+        const std::uint32_t* from = buffers_.Row(newest_, row) + r.left;
+        std::copy(from, from + r.width, buffers_.Row(slot, row) + r.left);
+      }
+    }
+  }
+  working_ = slot;
+  return true;
+}
 
 void OutputPixels::Copy(int x, int y, int width, int height, const Image& source, int src_x,
                         int src_y) {
@@ -22,15 +47,14 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
   // the source that exists.
   const PixelRect wanted{x - left_, y - top_, width, height};
   const PixelRect readable{x - left_ - src_x, y - top_ - src_y, source.width, source.height};
-  const PixelRect block =
-      Intersect(Intersect(wanted, {0, 0, image_.width, image_.height}), readable);
-  if (IsEmpty(block)) return;
+  const PixelRect block = Intersect(Intersect(wanted, whole_), readable);
+  if (IsEmpty(block) || !EnsureWorking()) return;
   const int from_x = block.left - wanted.left + src_x;
   const int from_y = block.top - wanted.top + src_y;
   for (int row = 0; row < block.height; ++row) {
     const Rgb* from = &source.pixels[static_cast<std::size_t>(from_y + row) * source.width +
                                      static_cast<std::size_t>(from_x)];
-    std::copy(from, from + block.width, &image_.At(block.left, block.top + row));
+    std::copy(from, from + block.width, buffers_.Row(working_, block.top + row) + block.left);
   }
   if (all_damaged_) return;
   // A column draws its head cell and then the cell above it: the two make
@@ -53,16 +77,20 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
   damage_.push_back(block);
 }
 
-std::vector<PixelRect> OutputPixels::TakeDamage() {
-  std::vector<PixelRect> taken;
+std::optional<OutputPixels::Frame> OutputPixels::TakeFrame() {
+  if (!has_damage() || !EnsureWorking()) return std::nullopt;
+  Frame frame{working_, {}};
   if (all_damaged_) {
-    taken.push_back({0, 0, image_.width, image_.height});
+    frame.damage.push_back(whole_);
   } else {
-    taken.swap(damage_);
+    frame.damage.swap(damage_);
   }
   all_damaged_ = false;
   damage_.clear();
-  return taken;
+  lag_.Presented(working_, frame.damage);
+  newest_ = working_;
+  working_ = -1;
+  return frame;
 }
 
 }  // namespace zelvar::platform

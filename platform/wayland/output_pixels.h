@@ -1,16 +1,20 @@
 #pragma once
-// The pixels of one output as the rain draws them, kept in memory, and the
-// parts drawn since they were last handed to the compositor. The saver's
-// screen is the whole output layout; each output holds its own rectangle of
-// it, so a copy that straddles two outputs lands on both.
+// The pixels of one output as the rain draws them. The saver's screen is
+// the whole output layout; each output holds its own rectangle of it, so a
+// copy that straddles two outputs lands on both. Copies go straight into
+// one of the output's buffers (the one the next frame will present), which
+// first catches up on what it missed; the parts drawn since the last frame
+// are the damage that frame reports to the compositor.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/image.h"
+#include "platform/wayland/buffer_damage.h"
 
 namespace zelvar::platform {
 
-// Rectangles are platform::PixelRect (platform/image.h).
 inline bool IsEmpty(const PixelRect& r) {
   return r.width <= 0 || r.height <= 0;
 }
@@ -18,38 +22,65 @@ inline bool IsEmpty(const PixelRect& r) {
 // The overlap of two rectangles; empty when they do not meet.
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
+// The buffers of one surface, as OutputPixels draws into them: slots
+// 0, 1, ... in the order they were made, each width x height 0x00RRGGBB
+// words with no padding.
+class PixelBuffers {
+ public:
+  // A slot the compositor does not hold, or -1 when it holds them all.
+  // `fresh`: the slot was just made, all black.
+  virtual int AcquireFree(bool* fresh) = 0;
+  virtual std::uint32_t* Row(int slot, int y) = 0;
+
+ protected:
+  ~PixelBuffers() = default;
+};
+
 class OutputPixels {
  public:
-  // A black picture of width x height whose top-left pixel is (left, top)
-  // of the screen.
-  OutputPixels(int left, int top, int width, int height);
+  // An output of width x height whose top-left pixel is (left, top) of the
+  // screen, black until drawn, drawing into `buffers` (which it outlives not).
+  OutputPixels(int left, int top, int width, int height, PixelBuffers& buffers);
 
   int left() const { return left_; }
   int top() const { return top_; }
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
-  const Image& image() const { return image_; }
+  int width() const { return whole_.width; }
+  int height() const { return whole_.height; }
 
   // Copies the width x height block at (src_x, src_y) of `source` to (x, y)
-  // of the screen, clipped to this output and to the source, and records the
-  // touched part in output coordinates.
+  // of the screen, clipped to this output and to the source. While the
+  // compositor holds every buffer the copy is lost (a compositor that keeps
+  // them all is not releasing anything).
   void Copy(int x, int y, int width, int height, const Image& source, int src_x, int src_y);
 
-  // The parts touched since the last call, in output coordinates; touches
-  // one above the other in a row of copies are one part. Too many parts
-  // collapse into the whole output, which is cheaper for the compositor
-  // than a long list.
-  std::vector<PixelRect> TakeDamage();
+  struct Frame {
+    int slot;                       // the buffer to present
+    std::vector<PixelRect> damage;  // what changed since the last frame
+  };
+  // The next frame, when anything changed since the last one and a buffer is
+  // free; it becomes the newest. Parts drawn one above the other in a row of
+  // copies are one part; too many parts collapse into the whole output,
+  // which is cheaper for the compositor than a long list.
+  std::optional<Frame> TakeFrame();
   bool has_damage() const { return all_damaged_ || !damage_.empty(); }
-  // Everything counts as touched (a fresh surface shows nothing yet).
+  // The next frame covers everything (a configure must be answered by a
+  // commit even when nothing was drawn).
   void DamageAll() { all_damaged_ = true; }
 
   static constexpr std::size_t kMaxDamageRects = 1024;
 
  private:
+  // Picks the buffer the next frame draws into and brings it up to date;
+  // false when none is free.
+  bool EnsureWorking();
+
   int left_;
   int top_;
-  Image image_;
+  PixelRect whole_;
+  PixelBuffers& buffers_;
+  BufferDamage lag_;
+  int newest_ = -1;   // the slot holding the last frame
+  int working_ = -1;  // the slot the next frame is drawn into
   std::vector<PixelRect> damage_;
   bool all_damaged_ = true;
 };

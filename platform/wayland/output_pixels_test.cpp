@@ -2,112 +2,177 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/wayland/buffer_damage.h"
 
 namespace zelvar::platform {
 namespace {
 
 constexpr Rgb kGreen = MakeRgb(0, 255, 0);
+constexpr Rgb kWhite = MakeRgb(255, 255, 255);
 
 Image Cell(Rgb colour) {
   return Image::Filled(20, 20, colour);
 }
 
+// Buffers in memory whose "held by the compositor" flags the test sets.
+class FakeBuffers final : public PixelBuffers {
+ public:
+  FakeBuffers(int width, int height, int max_buffers = 3)
+      : width_(width), height_(height), max_(max_buffers) {}
+
+  int AcquireFree(bool* fresh) override {
+    *fresh = false;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (!held[i]) return static_cast<int>(i);
+    }
+    if (static_cast<int>(images.size()) >= max_) return -1;
+    images.push_back(Image::Filled(width_, height_, 0));
+    held.push_back(false);
+    *fresh = true;
+    return static_cast<int>(images.size()) - 1;
+  }
+  std::uint32_t* Row(int slot, int y) override {
+    Image& image = images[static_cast<std::size_t>(slot)];
+    return &image.pixels[static_cast<std::size_t>(y) * image.width];
+  }
+  // What presenting `frame` does: the compositor holds its buffer, and
+  // lets go of the one it showed before.
+  void Show(const OutputPixels::Frame& frame) {
+    for (std::size_t i = 0; i < held.size(); ++i) held[i] = false;
+    held[static_cast<std::size_t>(frame.slot)] = true;
+  }
+
+  std::vector<Image> images;
+  std::vector<bool> held;
+
+ private:
+  int width_, height_, max_;
+};
+
 // Two outputs side by side, as one screen 200 wide.
 class OutputPixelsTest : public testing::Test {
  protected:
-  OutputPixels left_{0, 0, 100, 60};
-  OutputPixels right_{100, 0, 100, 60};
+  // Takes the next frame of `pixels` and has the compositor show it.
+  OutputPixels::Frame Present(OutputPixels& pixels, FakeBuffers& buffers) {
+    std::optional<OutputPixels::Frame> frame = pixels.TakeFrame();
+    EXPECT_TRUE(frame);
+    if (!frame) return {};
+    buffers.Show(*frame);
+    return *frame;
+  }
+
+  FakeBuffers left_buffers_{100, 60};
+  FakeBuffers right_buffers_{100, 60};
+  OutputPixels left_{0, 0, 100, 60, left_buffers_};
+  OutputPixels right_{100, 0, 100, 60, right_buffers_};
 };
 
-TEST_F(OutputPixelsTest, AFreshOutputIsBlackAndWhollyDamaged) {
-  EXPECT_EQ(left_.image().pixels, Image::Filled(100, 60, 0).pixels);
-  EXPECT_EQ(left_.TakeDamage(), (std::vector<PixelRect>{{0, 0, 100, 60}}));
-  EXPECT_FALSE(left_.has_damage());
-  EXPECT_TRUE(left_.TakeDamage().empty());
+TEST_F(OutputPixelsTest, TheFirstFrameIsWholeAndBlack) {
+  const OutputPixels::Frame frame = Present(left_, left_buffers_);
+  EXPECT_EQ(frame.damage, (std::vector<PixelRect>{{0, 0, 100, 60}}));
+  EXPECT_EQ(left_buffers_.images[0].pixels, Image::Filled(100, 60, 0).pixels);
+  // Nothing drawn since: no frame.
+  EXPECT_FALSE(left_.TakeFrame());
 }
 
 TEST_F(OutputPixelsTest, ACellStraddlingTwoOutputsLandsOnBoth) {
-  left_.TakeDamage();
-  right_.TakeDamage();
+  Present(left_, left_buffers_);
+  Present(right_, right_buffers_);
   const Image cell = Cell(kGreen);
   left_.Copy(90, 20, 20, 20, cell, 0, 0);
   right_.Copy(90, 20, 20, 20, cell, 0, 0);
-  EXPECT_EQ(left_.TakeDamage(), (std::vector<PixelRect>{{90, 20, 10, 20}}));
-  EXPECT_EQ(right_.TakeDamage(), (std::vector<PixelRect>{{0, 20, 10, 20}}));
-  EXPECT_EQ(left_.image().At(99, 39), kGreen);
-  EXPECT_EQ(left_.image().At(89, 20), 0u);
-  EXPECT_EQ(right_.image().At(0, 20), kGreen);
-  EXPECT_EQ(right_.image().At(10, 20), 0u);
+  const OutputPixels::Frame on_left = Present(left_, left_buffers_);
+  const OutputPixels::Frame on_right = Present(right_, right_buffers_);
+  EXPECT_EQ(on_left.damage, (std::vector<PixelRect>{{90, 20, 10, 20}}));
+  EXPECT_EQ(on_right.damage, (std::vector<PixelRect>{{0, 20, 10, 20}}));
+  const Image& left = left_buffers_.images[static_cast<std::size_t>(on_left.slot)];
+  const Image& right = right_buffers_.images[static_cast<std::size_t>(on_right.slot)];
+  EXPECT_EQ(left.At(99, 39), kGreen);
+  EXPECT_EQ(left.At(89, 20), 0u);
+  EXPECT_EQ(right.At(0, 20), kGreen);
+  EXPECT_EQ(right.At(10, 20), 0u);
 }
 
 TEST_F(OutputPixelsTest, CopiesAreClippedToTheSourceAndTheOutput) {
-  left_.TakeDamage();
+  Present(left_, left_buffers_);
   // Rows 10.. of a 20-row picture: only 10 rows exist to copy.
   left_.Copy(0, 50, 20, 20, Cell(kGreen), 0, 10);
-  EXPECT_EQ(left_.TakeDamage(), (std::vector<PixelRect>{{0, 50, 20, 10}}));
+  EXPECT_EQ(Present(left_, left_buffers_).damage, (std::vector<PixelRect>{{0, 50, 20, 10}}));
   // Wholly outside: nothing drawn, nothing damaged.
   left_.Copy(300, 0, 20, 20, Cell(kGreen), 0, 0);
   left_.Copy(0, 0, 20, 20, Cell(kGreen), 0, 40);
-  EXPECT_FALSE(left_.has_damage());
-}
-
-TEST_F(OutputPixelsTest, ACellDrawnTwiceIsDamagedOnce) {
-  left_.TakeDamage();
-  left_.Copy(20, 20, 20, 20, Cell(kGreen), 0, 0);
-  left_.Copy(20, 20, 20, 20, Cell(0), 0, 0);
-  EXPECT_EQ(left_.TakeDamage(), (std::vector<PixelRect>{{20, 20, 20, 20}}));
-  EXPECT_EQ(left_.image().At(25, 25), 0u);
+  EXPECT_FALSE(left_.TakeFrame());
 }
 
 TEST_F(OutputPixelsTest, AHeadAndTheCellAboveItAreOnePart) {
-  left_.TakeDamage();
+  Present(left_, left_buffers_);
   left_.Copy(20, 40, 20, 20, Cell(kGreen), 0, 0);  // head
   left_.Copy(20, 20, 20, 20, Cell(kGreen), 0, 0);  // trail above it
+  left_.Copy(20, 20, 20, 20, Cell(0), 0, 0);       // the same cell again
   left_.Copy(60, 0, 20, 20, Cell(kGreen), 0, 0);   // another column
   left_.Copy(60, 20, 20, 20, Cell(kGreen), 0, 0);
-  EXPECT_EQ(left_.TakeDamage(), (std::vector<PixelRect>{{20, 20, 20, 40}, {60, 0, 20, 40}}));
+  EXPECT_EQ(Present(left_, left_buffers_).damage,
+            (std::vector<PixelRect>{{20, 20, 20, 40}, {60, 0, 20, 40}}));
+}
+
+// A frame goes into whichever buffer the compositor has let go of, which
+// first catches up on the frames it missed.
+TEST_F(OutputPixelsTest, EachBufferCatchesUpOnWhatItMissed) {
+  Present(left_, left_buffers_);                 // black, slot 0
+  left_.Copy(0, 0, 20, 20, Cell(kGreen), 0, 0);  // a
+  const OutputPixels::Frame second = Present(left_, left_buffers_);
+  left_.Copy(40, 0, 20, 20, Cell(kWhite), 0, 0);  // b
+  const OutputPixels::Frame third = Present(left_, left_buffers_);
+  ASSERT_NE(second.slot, third.slot);
+  const Image& newest = left_buffers_.images[static_cast<std::size_t>(third.slot)];
+  EXPECT_EQ(newest.At(5, 5), kGreen);  // caught up on a
+  EXPECT_EQ(newest.At(45, 5), kWhite);
+  EXPECT_EQ(third.damage, (std::vector<PixelRect>{{40, 0, 20, 20}}));
+  // And back: the buffer of the second frame lacks b until it catches up.
+  left_.Copy(80, 40, 20, 20, Cell(kGreen), 0, 0);
+  const OutputPixels::Frame fourth = Present(left_, left_buffers_);
+  const Image& back = left_buffers_.images[static_cast<std::size_t>(fourth.slot)];
+  EXPECT_EQ(back.At(45, 5), kWhite);
+  EXPECT_EQ(back.At(85, 45), kGreen);
+}
+
+TEST_F(OutputPixelsTest, WhileTheCompositorHoldsEveryBufferTheFrameWaits) {
+  FakeBuffers one(100, 60, 1);
+  OutputPixels pixels(0, 0, 100, 60, one);
+  Present(pixels, one);  // the only buffer is now held
+  pixels.Copy(0, 0, 20, 20, Cell(kGreen), 0, 0);
+  EXPECT_FALSE(pixels.TakeFrame());
+  pixels.DamageAll();
+  EXPECT_FALSE(pixels.TakeFrame());
+  one.held[0] = false;  // released
+  EXPECT_TRUE(pixels.TakeFrame());
 }
 
 TEST(OutputPixelsLimit, ManyPartsCollapseIntoTheWholeOutput) {
-  OutputPixels big(0, 0, 2000, 2000);
-  big.TakeDamage();
+  FakeBuffers buffers(2000, 2000);
+  OutputPixels big(0, 0, 2000, 2000, buffers);
+  buffers.Show(*big.TakeFrame());
   const Image dot = Image::Filled(1, 1, kGreen);
   for (int i = 0; i <= static_cast<int>(OutputPixels::kMaxDamageRects); ++i) {
     big.Copy(i % 2000, i / 2000, 1, 1, dot, 0, 0);
   }
-  EXPECT_EQ(big.TakeDamage(), (std::vector<PixelRect>{{0, 0, 2000, 2000}}));
+  EXPECT_EQ(big.TakeFrame()->damage, (std::vector<PixelRect>{{0, 0, 2000, 2000}}));
 }
 
-// Buffers: a frame goes to whichever buffer is free; it first catches up on
-// what it missed while the compositor held it.
-TEST(BufferDamage, ABufferCatchesUpOnFramesItMissed) {
-  BufferDamage lag({0, 0, 100, 60});
-  const PixelRect a{0, 0, 20, 20}, b{20, 0, 20, 20}, c{40, 0, 20, 20};
-  const int first = lag.AddBuffer();
-  // A new buffer is copied whole.
-  EXPECT_EQ(lag.Present(first, {}), (std::vector<PixelRect>{{0, 0, 100, 60}}));
-  EXPECT_EQ(lag.Present(first, {a}), (std::vector<PixelRect>{a}));
-  // The first is busy: a second buffer is made and copied whole.
-  const int second = lag.AddBuffer();
-  EXPECT_EQ(lag.Present(second, {b}), (std::vector<PixelRect>{{0, 0, 100, 60}}));
-  EXPECT_EQ(lag.Present(second, {c}), (std::vector<PixelRect>{c}));
-  // Back to the first: it missed b and c, and takes a's cell again only if drawn.
-  EXPECT_EQ(lag.Present(first, {a}), (std::vector<PixelRect>{b, c, a}));
-  // The second missed that frame only.
-  EXPECT_EQ(lag.Present(second, {}), (std::vector<PixelRect>{a}));
-}
-
-TEST(BufferDamage, AParkedBufferWithTooMuchLagIsCopiedWhole) {
+TEST(BufferDamage, AParkedBufferWithTooMuchLagCatchesUpWhole) {
   BufferDamage lag({0, 0, 5000, 10});
   const int first = lag.AddBuffer();
   const int second = lag.AddBuffer();
-  lag.Present(first, {});
-  lag.Present(second, {});
+  EXPECT_EQ(lag.CatchUp(first), (std::vector<PixelRect>{{0, 0, 5000, 10}}));
+  EXPECT_EQ(lag.CatchUp(second), (std::vector<PixelRect>{{0, 0, 5000, 10}}));
+  lag.Presented(first, {PixelRect{1, 0, 1, 1}});
+  EXPECT_EQ(lag.CatchUp(second), (std::vector<PixelRect>{{1, 0, 1, 1}}));
   for (int i = 0; i <= static_cast<int>(BufferDamage::kMaxLagRects); ++i) {
-    lag.Present(first, {PixelRect{i, 0, 1, 1}});
+    lag.Presented(first, {PixelRect{i, 0, 1, 1}});
   }
-  EXPECT_EQ(lag.Present(second, {}), (std::vector<PixelRect>{{0, 0, 5000, 10}}));
+  EXPECT_EQ(lag.CatchUp(second), (std::vector<PixelRect>{{0, 0, 5000, 10}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/form_window.h"
 #include "platform/handler_errors.h"
 #include "platform/posix/named_guard.h"
+#include "platform/posix/signals.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_saver_window.h"
 #include "platform/wayland/wl_form_window.h"
@@ -98,6 +99,7 @@ GuardResult WaylandPlatform::CreateNamedGuard(const std::string& name) {
 std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& events,
                                                                 const std::string&,
                                                                 int timer_interval_ms) {
+  CatchTerminationSignals();
   auto window =
       std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms, cursor_count_ < 0);
   saver_ = window.get();
@@ -109,6 +111,20 @@ std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& even
 void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
   if (saver_ == window) saver_ = nullptr;
   if (saver_ == nullptr) screen_dc_->DrawInto({});
+}
+
+void WaylandPlatform::CatchTerminationSignals() {
+  if (!signals_) signals_ = std::make_unique<TerminationSignals>();
+}
+
+void WaylandPlatform::TakeTerminationSignal() {
+  if (!signals_ || !signals_->Take()) return;
+  if (saver_ != nullptr) {
+    WaylandSaverWindow* saver = saver_;
+    Guarded([saver] { saver->CloseRequest(); }, true);
+  }
+  // Whatever the form made of it, the process was asked to end.
+  quit_ = true;
 }
 
 void WaylandPlatform::AddLoopClient(WlLoopClient* client) {
@@ -146,6 +162,10 @@ void WaylandPlatform::Loop(const std::function<bool()>& done, bool saver_timer) 
     Guarded(call, saver_timer);
   };
   while (!done()) {
+    if (saver_timer) {
+      TakeTerminationSignal();
+      if (done()) break;
+    }
     if (connection_->broken()) ConnectionLost();
     // Clients may remove themselves (or others) while they run.
     const std::vector<WlLoopClient*> clients = loop_clients_;
@@ -182,9 +202,8 @@ void WaylandPlatform::Loop(const std::function<bool()>& done, bool saver_timer) 
       WaylandSaverWindow* saver = saver_;
       guard([saver] { saver->Present(); });
     }
-    // Signals that end the program would be noticed here (the wait returns
-    // early on a signal).
-    if (!connection_->Wait(timeout_ms)) ConnectionLost();
+    const int signal_fd = saver_timer && signals_ ? signals_->fd() : -1;
+    if (!connection_->Wait(timeout_ms, signal_fd)) ConnectionLost();
   }
   connection_->Flush();
 }

@@ -25,6 +25,7 @@
 namespace zelvar::platform {
 
 class NamedGuard;
+class TerminationSignals;
 class WaylandScreenDC;
 class WaylandSaverWindow;
 
@@ -86,6 +87,10 @@ class WaylandPlatform final : public Platform {
   friend class WaylandSaverWindow;  // registers itself and its outputs
 
   void Loop(const std::function<bool()>& done, bool saver_timer);
+  void CatchTerminationSignals();
+  // A termination signal closes the saver as a close command does and ends
+  // the run.
+  void TakeTerminationSignal();
   void SaverWindowGone(WaylandSaverWindow* window);
   [[noreturn]] void ConnectionLost();
 
@@ -95,6 +100,7 @@ class WaylandPlatform final : public Platform {
   std::unique_ptr<WaylandScreenDC> screen_dc_;
   std::vector<std::unique_ptr<NamedGuard>> guards_;  // held until the process ends
   std::vector<WlLoopClient*> loop_clients_;
+  std::unique_ptr<TerminationSignals> signals_;  // while a saver runs
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
   int cursor_count_ = 0;

@@ -16,8 +16,6 @@ namespace {
 // Roundtrips allowed for the compositor to size the first surfaces; each
 // answers everything sent before it, so two normally suffice.
 constexpr int kConfigureRoundtrips = 10;
-// Beyond this many pending parts a surface's next frame is sent whole.
-constexpr std::size_t kMaxFrameRects = 4096;
 
 }  // namespace
 
@@ -33,10 +31,8 @@ struct WaylandSaverWindow::Surface {
   int height = 0;
   int placed_x = 0;  // the output's layout position when laid out
   int placed_y = 0;
+  std::unique_ptr<ShmBufferSet> buffers;  // before `pixels`, which draws into them
   std::unique_ptr<OutputPixels> pixels;
-  std::unique_ptr<ShmBufferSet> buffers;
-  std::unique_ptr<BufferDamage> lag;
-  std::vector<PixelRect> frame;  // drawn, not yet committed
 
   int output_x() const { return output ? output->x : 0; }
   int output_y() const { return output ? output->y : 0; }
@@ -198,11 +194,10 @@ void WaylandSaverWindow::Relayout() {
     }
     s->placed_x = s->output_x();
     s->placed_y = s->output_y();
-    s->pixels =
-        std::make_unique<OutputPixels>(s->placed_x - x0, s->placed_y - y0, s->width, s->height);
+    s->pixels.reset();
     s->buffers = std::make_unique<ShmBufferSet>(connection_.shm(), s->width, s->height);
-    s->lag = std::make_unique<BufferDamage>(PixelRect{0, 0, s->width, s->height});
-    s->frame.clear();
+    s->pixels = std::make_unique<OutputPixels>(s->placed_x - x0, s->placed_y - y0, s->width,
+                                               s->height, *s->buffers);
     wl_region* opaque = wl_compositor_create_region(connection_.compositor());
     wl_region_add(opaque, 0, 0, s->width, s->height);
     wl_surface_set_opaque_region(s->surface, opaque);
@@ -244,28 +239,12 @@ void WaylandSaverWindow::Present() {
 
 void WaylandSaverWindow::PresentOne(Surface& s) {
   if (!s.pixels) return;
-  if (s.pixels->has_damage()) {
-    const std::vector<PixelRect> touched = s.pixels->TakeDamage();
-    s.frame.insert(s.frame.end(), touched.begin(), touched.end());
-    if (s.frame.size() > kMaxFrameRects) s.frame = {PixelRect{0, 0, s.width, s.height}};
-  }
-  if (s.frame.empty()) return;
-  bool created = false;
-  const int slot = s.buffers->AcquireFree(&created);
-  // Every buffer is still with the compositor: the frame waits for a release.
-  if (slot < 0) return;
-  if (created) s.lag->AddBuffer();
-  ShmBuffer& buffer = s.buffers->at(slot);
-  const Image& image = s.pixels->image();
-  for (const PixelRect& r : s.lag->Present(slot, s.frame)) {
-    for (int row = r.top; row < r.top + r.height; ++row) {
-      const Rgb* from = &image.pixels[static_cast<std::size_t>(row) * image.width +
-                                      static_cast<std::size_t>(r.left)];
-      std::copy(from, from + r.width, buffer.row(row) + r.left);
-    }
-  }
-  buffer.Attach(s.surface);
-  for (const PixelRect& r : s.frame) {
+  // Nothing new, or every buffer still with the compositor: the frame
+  // waits for a release.
+  const std::optional<OutputPixels::Frame> frame = s.pixels->TakeFrame();
+  if (!frame) return;
+  s.buffers->at(frame->slot).Attach(s.surface);
+  for (const PixelRect& r : frame->damage) {
     if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(s.surface, r.left, r.top, r.width, r.height);
     } else {
@@ -273,7 +252,6 @@ void WaylandSaverWindow::PresentOne(Surface& s) {
     }
   }
   wl_surface_commit(s.surface);
-  s.frame.clear();
 }
 
 WaylandSaverWindow::Surface* WaylandSaverWindow::Find(wl_surface* surface) {

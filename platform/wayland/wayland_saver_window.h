@@ -6,9 +6,9 @@
 // added, removed, moved or resized) clears the screen to black and activates
 // the form again, so that the next scene fits the new layout.
 //
-// Frames: the rain draws into each output's pixels in memory; after a tick
-// (or any change) Present() copies what changed into a free wl_shm buffer,
-// damages only the touched cells and commits once per surface.
+// Frames: the rain draws straight into a free wl_shm buffer of each output
+// (which first catches up on what it missed); after a tick (or any change)
+// Present() damages only the touched cells and commits once per surface.
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/wayland/buffer_damage.h"
 #include "platform/wayland/output_pixels.h"
 #include "platform/wayland/wayland_platform.h"
 #include "platform/wayland/wl_shm_buffer.h"
@@ -47,6 +46,8 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   // layout changed).
   bool TakeActivation();
   void Activate() { events_.Activate(); }
+  // The system's close command (a termination signal).
+  void CloseRequest() { events_.CloseRequest(); }
   std::optional<Clock::time_point> deadline() const { return deadline_; }
   void FireTimer();
   // Hands every surface's changes to the compositor, one commit each.

@@ -406,7 +406,7 @@ bool WlConnection::Flush() {
   return true;
 }
 
-bool WlConnection::Wait(int timeout_ms) {
+bool WlConnection::Wait(int timeout_ms, int other_fd) {
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) return false;
   }
@@ -414,9 +414,9 @@ bool WlConnection::Wait(int timeout_ms) {
     wl_display_cancel_read(display_);
     return false;
   }
-  pollfd in{fd(), POLLIN, 0};
-  const int ready = poll(&in, 1, timeout_ms);
-  if (ready > 0) {
+  pollfd in[2] = {{fd(), POLLIN, 0}, {other_fd, POLLIN, 0}};
+  const int ready = poll(in, other_fd >= 0 ? 2 : 1, timeout_ms);
+  if (ready > 0 && in[0].revents != 0) {
     if (wl_display_read_events(display_) < 0) return false;
   } else {
     wl_display_cancel_read(display_);

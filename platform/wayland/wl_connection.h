@@ -106,10 +106,10 @@ class WlConnection {
 
   // --- The loop ----------------------------------------------------------------
   int fd() const;
-  // Flushes, waits up to timeout_ms (-1: no limit) for the compositor, reads
-  // and dispatches what came. Returns early on a signal. False: the
-  // connection is broken.
-  bool Wait(int timeout_ms);
+  // Flushes, waits up to timeout_ms (-1: no limit) for the compositor or
+  // for `other_fd` (when not -1) to become readable, reads and dispatches
+  // what came. Returns early on a signal. False: the connection is broken.
+  bool Wait(int timeout_ms, int other_fd = -1);
   // Dispatches what has already been read, without waiting.
   bool DispatchPending();
   // Sends everything and waits until the compositor has handled it.

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/wayland/output_pixels.h"
+
 namespace zelvar::platform {
 
 class ShmBuffer {
@@ -50,7 +52,7 @@ class ShmBuffer {
 };
 
 // A few buffers of one size for one surface, each reused only once released.
-class ShmBufferSet {
+class ShmBufferSet final : public PixelBuffers {
  public:
   ShmBufferSet(wl_shm* shm, int width, int height, int max_buffers = 3);
 
@@ -60,7 +62,8 @@ class ShmBufferSet {
   // than max_buffers exist; -1 when all are busy (try again after the next
   // dispatch). `created` tells whether the buffer is new (its pixels are
   // then all zero, which is black).
-  int AcquireFree(bool* created = nullptr);
+  int AcquireFree(bool* created) override;
+  std::uint32_t* Row(int index, int y) override { return at(index).row(y); }
   ShmBuffer& at(int index) { return *buffers_.at(static_cast<std::size_t>(index)); }
   int size() const { return static_cast<int>(buffers_.size()); }
 

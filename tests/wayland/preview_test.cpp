@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 // clang-format on
 
+#include <signal.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,32 @@ TEST(WaylandPreviewTest, PaintsIntoTheHostsXWindow) {
   XSync(client.display(), False);
   EXPECT_EQ(painter.WaitOrKill(kPatience).Describe(), "exit 0");
   EXPECT_EQ(painter.Stderr(), "");
+}
+
+// An X11 host (xscreensaver, xsecurelock) in a Wayland session names its
+// window in XSCREENSAVER_WINDOW: the saver draws there, not on the outputs.
+TEST(WaylandHostedTest, ASaverStartedByAnX11HostDrawsInTheHostsWindow) {
+  SwaySession sway;
+  if (!sway.skip_reason().empty()) GTEST_SKIP() << sway.skip_reason();
+  xtest::XvfbServer server;
+  xtest::XClient client(server.display_name());
+  const Window host =
+      XCreateSimpleWindow(client.display(), client.root(), 0, 0, 400, 300, 0, 0, 0xFFFFFF);
+  XMapWindow(client.display(), host);
+  XSync(client.display(), False);
+
+  Environment env = sway.ClientEnv();
+  env.Set("DISPLAY", server.display_name()).Set("XSCREENSAVER_WINDOW", std::to_string(host));
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
+  EXPECT_TRUE(xtest::WaitUntil([&] {
+    return CountRainPixels(client.GrabArea(0, 0, 400, 300)) > 0;
+  })) << saver.Stderr();
+  const auto output = sway.Screenshot(sway.Outputs().front());
+  ASSERT_TRUE(output);
+  EXPECT_EQ(CountRainPixels(*output), 0);
+
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
 }
 
 }  // namespace

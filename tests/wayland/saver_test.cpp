@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
 
 #include <memory>
 #include <string>
@@ -115,6 +116,18 @@ TEST_F(WaylandSaverTest, TheCompositorGoingAwayEndsItWithStatusOne) {
   EXPECT_NE(saver->Stderr().find("Wayland compositor"), std::string::npos) << saver->Stderr();
 }
 
+// A host stopping the saver (SIGTERM), Ctrl+C in its terminal (SIGINT) or a
+// closed terminal (SIGHUP): a close, as from the system, with status 0.
+TEST_F(WaylandSaverTest, TerminationSignalsCloseItWithStatusZero) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    auto saver = StartRain();
+    saver->Signal(signal);
+    EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+    EXPECT_EQ(saver->Stderr(), "");
+  }
+}
+
 // wtype's arguments for one key, with modifiers held around it.
 struct Keys {
   const char* name;
@@ -213,6 +226,19 @@ TEST_F(WaylandPointerTest, AMoveAlongOneAxisNeverEndsIt) {
   MoveAndExpectRunning(900, 400);
   MoveAndExpectRunning(500, 700);
   Move(503, 403);
+  EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
+// sway draws its pointer (grey and white) unless the surface under it sets
+// none; over the saver only green and black show.
+TEST_F(WaylandPointerTest, ThePointerIsHiddenOverTheSaver) {
+  Move(640, 360);  // one of the ignored moves
+  const std::string output = sway_.Outputs().front();
+  EXPECT_TRUE(WaitUntil([&] {
+    const auto shot = sway_.Screenshot(output, true);
+    return shot && CountRainPixels(*shot) > 0 && CountOffGreenPixels(*shot) == 0;
+  }));
+  ASSERT_TRUE(sway_.Type({"q"}));
   EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0");
 }
 

@@ -169,9 +169,12 @@ std::string SwaySession::AddOutput() {
   return added;
 }
 
-std::optional<platform::Image> SwaySession::Screenshot(const std::string& output) const {
-  const std::optional<std::string> ppm =
-      RunTool({"grim", "-o", output, "-t", "ppm", "-"}, ClientEnv());
+std::optional<platform::Image> SwaySession::Screenshot(const std::string& output,
+                                                       bool with_pointer) const {
+  std::vector<std::string> argv = {"grim", "-o", output, "-t", "ppm"};
+  if (with_pointer) argv.push_back("-c");
+  argv.push_back("-");
+  const std::optional<std::string> ppm = RunTool(argv, ClientEnv());
   if (!ppm) return std::nullopt;
   return ParsePpm(*ppm);
 }

@@ -45,8 +45,10 @@ class SwaySession {
   std::vector<std::string> Outputs() const;
   // Adds a headless output; returns its name (empty on failure).
   std::string AddOutput();
-  // What `output` shows now (grim); nothing when it cannot be taken.
-  std::optional<platform::Image> Screenshot(const std::string& output) const;
+  // What `output` shows now (grim), with the pointer drawn in when
+  // `with_pointer`; nothing when it cannot be taken.
+  std::optional<platform::Image> Screenshot(const std::string& output,
+                                            bool with_pointer = false) const;
   // Types with wtype: `args` as wtype takes them. The keyboard wtype makes
   // appears when it starts; it waits a moment before the keys so that
   // clients have their keyboard by then. True when wtype succeeded.
