@@ -171,7 +171,7 @@ void WlFormWindow::AfterDispatch() {
 
 void WlFormWindow::Present() {
   if (!shown_ || !configured_ || !dirty_) return;
-  const int index = buffers_.AcquireFree();
+  const int index = buffers_.AcquireFree(nullptr);
   if (index < 0) {
     // Both buffers are with the compositor; one comes back by the next frame.
     if (frame_ == nullptr) {
