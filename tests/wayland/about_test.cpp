@@ -53,6 +53,7 @@ struct SwayWindow {
   int y = 0;
   int width = 0;
   int height = 0;
+  bool operator==(const SwayWindow&) const = default;
 };
 
 // The columns of one band of rows that are not the background colour.
@@ -105,12 +106,21 @@ class WaylandAboutTest : public testing::Test {
     for (const auto& [name, value] : extra) env.Set(name, value);
     program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
 
+    // sway may still move the window after it first shows it (while it
+    // settles the frame): wait until two looks agree and the client area
+    // there is the window's own, background in its corners and text on both
+    // label lines.
+    std::optional<SwayWindow> last;
     ASSERT_TRUE(WaitUntil([&] {
       const std::optional<SwayWindow> found = Window();
-      if (!found) return false;
+      const bool settled = found && last && *found == *last;
+      last = found;
+      if (!settled) return false;
       window_ = *found;
       const std::optional<platform::Image> client = Client();
-      return client && InkIn(*client, 136, 19).left >= 0 && InkIn(*client, 160, 19).left >= 0;
+      return client && client->At(0, 0) == kButtonFace &&
+             client->At(kClientWidth - 1, kClientHeight - 1) == kButtonFace &&
+             InkIn(*client, 136, 19).left >= 0 && InkIn(*client, 160, 19).left >= 0;
     })) << "no About window; the program says: "
         << program_->Stderr();
   }
