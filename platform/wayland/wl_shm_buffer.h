@@ -62,7 +62,7 @@ class ShmBufferSet final : public PixelBuffers {
   // than max_buffers exist; -1 when all are busy (try again after the next
   // dispatch). `created` tells whether the buffer is new (its pixels are
   // then all zero, which is black).
-  int AcquireFree(bool* created) override;
+  int AcquireFree(bool* created = nullptr) override;
   std::uint32_t* Row(int index, int y) override { return at(index).row(y); }
   ShmBuffer& at(int index) { return *buffers_.at(static_cast<std::size_t>(index)); }
   int size() const { return static_cast<int>(buffers_.size()); }
