@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 xdg-utils
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
-  sway grim wtype
+  sway grim wtype jq
   clang libfuzzer-14-dev libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--windows" ]]; then

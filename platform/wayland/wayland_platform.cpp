@@ -13,6 +13,7 @@
 #include "platform/posix/signals.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_saver_window.h"
+#include "platform/wayland/wl_form_window.h"
 
 namespace zelvar::platform {
 namespace {
@@ -221,8 +222,8 @@ std::unique_ptr<ForeignWindow> WaylandPlatform::OpenForeignWindow(std::uint32_t 
   return std::make_unique<NoForeignWindow>();
 }
 
-std::unique_ptr<FormWindow> WaylandPlatform::CreateFormWindow(const FormDefinition&) {
-  throw std::runtime_error("the About window is not available on Wayland yet");
+std::unique_ptr<FormWindow> WaylandPlatform::CreateFormWindow(const FormDefinition& definition) {
+  return CreateWlFormWindow(*this, definition);
 }
 
 }  // namespace zelvar::platform

@@ -9,17 +9,6 @@
 
 namespace zelvar::platform {
 
-Rgb ResolveColour(const Colour& colour) {
-  if (!colour.is_system) return colour.rgb;
-  switch (colour.system) {
-    case SystemColour::ButtonFace:
-      return MakeRgb(212, 208, 200);
-    case SystemColour::WindowText:
-      return MakeRgb(0, 0, 0);
-  }
-  return colour.rgb;
-}
-
 unsigned long TrueColorPixel(const Visual& visual, Rgb rgb) {
   return X11PixelFormat(visual.red_mask, visual.green_mask, visual.blue_mask).PixelOf(rgb);
 }

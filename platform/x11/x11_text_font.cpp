@@ -2,30 +2,9 @@
 
 #include <stdexcept>
 
+#include "platform/posix/desktop_style.h"
+
 namespace zelvar::platform {
-namespace {
-
-struct FaceAlias {
-  const char* face;
-  const char* metric_compatible;
-};
-constexpr FaceAlias kFaceAliases[] = {
-    {"Arial", "Liberation Sans"},
-};
-
-}  // namespace
-
-std::string FontPattern(const FontSpec& font) {
-  std::string face = font.face;
-  for (const FaceAlias& alias : kFaceAliases) {
-    if (face == alias.face) face = alias.metric_compatible;
-  }
-  std::string pattern = face;
-  if (font.bold) pattern += ":bold";
-  pattern += ":pixelsize=" + std::to_string(font.height_px);
-  return pattern;
-}
-
 X11TextFont::X11TextFont(Display* display, int screen, const FontSpec& font)
     : display_(display), font_(XftFontOpenName(display, screen, FontPattern(font).c_str())) {
   if (font_ == nullptr) throw std::runtime_error("no font for " + FontPattern(font));

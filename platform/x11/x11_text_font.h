@@ -10,12 +10,6 @@
 
 namespace zelvar::platform {
 
-// The fontconfig pattern for `font`. A face the desktop may lack is asked
-// for by a metric-compatible face that Debian ships (fonts-liberation2), so
-// that text keeps the widths the layout was designed with: "Arial" becomes
-// "Liberation Sans". height_px is the em size in pixels.
-std::string FontPattern(const FontSpec& font);
-
 // An opened font. Text is UTF-8.
 class X11TextFont {
  public:

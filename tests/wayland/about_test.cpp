@@ -1,0 +1,432 @@
+// The About window as a user meets it on a headless sway with no X server:
+// the compositor's view of the window (swaymsg), its pixels (grim), clicks
+// through the virtual pointer helper, and the desktop's opener replaced by a
+// script on PATH that records how it was called.
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "art/art.h"
+#include "platform/image.h"
+#include "tests/wayland/harness/sway_session.h"
+#include "tests/wayland/harness/virtual_pointer.h"
+#include "tests/x11/harness/temp_dir.h"
+#include "tests/x11/harness/wait.h"
+
+namespace zelvar::wtest {
+namespace {
+
+using xtest::kPatience;
+using xtest::WaitUntil;
+
+constexpr int kClientWidth = 292;
+constexpr int kClientHeight = 186;
+constexpr platform::Rgb kButtonFace = platform::MakeRgb(212, 208, 200);
+
+// Where a user clicks, in client coordinates (as in the X11 test).
+struct Point {
+  int x;
+  int y;
+};
+constexpr Point kOnLogo{151, 64};
+constexpr Point kOnInvitation{148, 145};
+constexpr Point kOnLink{149, 169};
+constexpr Point kOnBackground{20, 60};  // left of the logo
+
+// The window as sway shows it.
+struct SwayWindow {
+  std::string title;
+  std::string app_id;
+  std::string type;    // "floating_con" when floating
+  std::string border;  // "csd" when the client draws its own frame
+  int x = 0;           // the client area in the layout
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const SwayWindow&) const = default;
+};
+
+// The columns of one band of rows that are not the background colour.
+struct Ink {
+  int left = -1;  // -1: none
+  int right = -1;
+};
+Ink InkIn(const platform::Image& client, int top, int height) {
+  Ink ink;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = 0; x < client.width; ++x) {
+      if (client.At(x, y) == kButtonFace) continue;
+      if (ink.left < 0 || x < ink.left) ink.left = x;
+      if (x > ink.right) ink.right = x;
+    }
+  }
+  return ink;
+}
+
+class WaylandAboutTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!sway_.skip_reason().empty()) GTEST_SKIP() << sway_.skip_reason();
+    // The pointer device exists before the window, as a real mouse would.
+    pointer_ = std::make_unique<VirtualPointer>(ZELVAR_VIRTUAL_POINTER, sway_.ClientEnv());
+    const std::string layout =
+        Jq(sway_.Swaymsg({"-r", "-t", "get_outputs"}),
+           "([.[].rect | .x + .width] | max), ([.[].rect | .y + .height] | max)");
+    std::istringstream in(layout);
+    in >> layout_width_ >> layout_height_;
+    ASSERT_GT(layout_width_, 0) << layout;
+    ASSERT_GT(layout_height_, 0) << layout;
+    MoveAway();
+  }
+
+  // Starts the program with the opener stand-in alone on PATH, or with a
+  // PATH that has no opener at all, and waits until its window shows its
+  // text. `extra` adds to the environment.
+  void Start(const std::vector<std::string>& args, bool with_opener = true,
+             const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+    record_ = dir_.path() + "/opened";
+    dir_.WriteFile("xdg-open",
+                   "#!/bin/sh\n"
+                   "line=\"$# <$1>\"\n"
+                   "echo \"$line\" >> '" +
+                       record_ + "'\n",
+                   /*executable=*/true);
+    Environment env = sway_.ClientEnv();
+    env.Set("PATH", with_opener ? dir_.path() : empty_.path());
+    for (const auto& [name, value] : extra) env.Set(name, value);
+    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
+
+    // sway may still move the window after it first shows it (while it
+    // settles the frame): wait until two looks agree and the client area
+    // there is the window's own, background in its corners and text on both
+    // label lines.
+    std::optional<SwayWindow> last;
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::optional<SwayWindow> found = Window();
+      const bool settled = found && last && *found == *last;
+      last = found;
+      if (!settled) return false;
+      window_ = *found;
+      const std::optional<platform::Image> client = Client();
+      return client && client->At(0, 0) == kButtonFace &&
+             client->At(kClientWidth - 1, kClientHeight - 1) == kButtonFace &&
+             InkIn(*client, 136, 19).left >= 0 && InkIn(*client, 160, 19).left >= 0;
+    })) << "no About window; the program says: "
+        << program_->Stderr();
+  }
+
+  // Runs jq's `filter` on `json`; its raw output.
+  std::string Jq(const std::string& json, const std::string& filter) {
+    const std::string input = dir_.WriteFile("tree.json", json);
+    ChildProcess jq("jq", {"-r", filter, input}, sway_.ClientEnv());
+    jq.WaitOrKill(kPatience);
+    return jq.Stdout();
+  }
+
+  // The program's window, when sway has one with its app id.
+  std::optional<SwayWindow> Window() {
+    const std::string line = Jq(sway_.Swaymsg({"-r", "-t", "get_tree"}),
+                                R"(first(.. | objects | select(.app_id? == "zelvar")) |)"
+                                R"( [.name, .app_id, .type, .border,)"
+                                R"(  .rect.x + .window_rect.x, .rect.y + .window_rect.y,)"
+                                R"(  .window_rect.width, .window_rect.height] | @tsv)");
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    if (fields.size() != 8) return std::nullopt;
+    return SwayWindow{fields[0],
+                      fields[1],
+                      fields[2],
+                      fields[3],
+                      std::stoi(fields[4]),
+                      std::stoi(fields[5]),
+                      std::stoi(fields[6]),
+                      std::stoi(fields[7])};
+  }
+
+  // The client area as the first output shows it.
+  std::optional<platform::Image> Client() {
+    const std::vector<std::string> outputs = sway_.Outputs();
+    if (outputs.empty()) return std::nullopt;
+    const std::optional<platform::Image> shot = sway_.Screenshot(outputs.front());
+    if (!shot || window_.x < 0 || window_.y < 0 || window_.x + kClientWidth > shot->width ||
+        window_.y + kClientHeight > shot->height) {
+      return std::nullopt;
+    }
+    platform::Image client = platform::Image::Filled(kClientWidth, kClientHeight, 0);
+    for (int y = 0; y < kClientHeight; ++y) {
+      for (int x = 0; x < kClientWidth; ++x) {
+        client.At(x, y) = shot->At(window_.x + x, window_.y + y);
+      }
+    }
+    return client;
+  }
+
+  void MoveTo(Point point) {
+    ASSERT_TRUE(
+        pointer_->MoveTo(window_.x + point.x, window_.y + point.y, layout_width_, layout_height_));
+  }
+  // Off the window: sway draws the pointer into what grim sees.
+  void MoveAway() {
+    ASSERT_TRUE(
+        pointer_->MoveTo(layout_width_ - 1, layout_height_ - 1, layout_width_, layout_height_));
+  }
+  // Whether the window shows `pixels` again, once the pointer is away.
+  bool ShowsAgain(const platform::Image& earlier) {
+    MoveAway();
+    return WaitUntil([&] {
+      const std::optional<platform::Image> now = Client();
+      return now && now->pixels == earlier.pixels;
+    });
+  }
+  void ClickAt(Point point) {
+    MoveTo(point);
+    ASSERT_TRUE(pointer_->Press(BTN_LEFT));
+    ASSERT_TRUE(pointer_->Release(BTN_LEFT));
+  }
+
+  // The opener's calls so far, one line each: the argument count, then the
+  // first argument in <>.
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> lines;
+    std::ifstream in(record_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  std::vector<std::string> WaitForOpens(std::size_t count) const {
+    WaitUntil([&] { return Opened().size() >= count; });
+    return Opened();
+  }
+  static std::vector<std::string> Requests(std::size_t count) {
+    return std::vector<std::string>(count, std::string("1 <") + ZELVAR_SITE_ADDRESS + ">");
+  }
+
+  // The compositor's close request (the title bar's close, or a key bound
+  // to kill): the program ends at once, with status 0 and nothing written.
+  void CloseAndExpectQuietExit() {
+    sway_.Swaymsg({"[app_id=\"zelvar\"]", "kill"});
+    EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), "exit 0");
+    EXPECT_EQ(program_->Stdout(), "");
+    EXPECT_EQ(program_->Stderr(), "");
+  }
+
+  SwaySession sway_;
+  xtest::TempDir dir_;
+  xtest::TempDir empty_;
+  std::unique_ptr<VirtualPointer> pointer_;
+  int layout_width_ = 0;
+  int layout_height_ = 0;
+  std::string record_;
+  std::unique_ptr<ChildProcess> program_;
+  SwayWindow window_;
+};
+
+TEST_F(WaylandAboutTest, AFixedSizeFloatingWindowForTheConfigureSwitches) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"/c:123"}}) {
+    SCOPED_TRACE(args.empty() ? "no argument" : args[0]);
+    Start(args);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(window_.title, "Zelvar Screensaver");
+    EXPECT_EQ(window_.app_id, "zelvar");
+    EXPECT_EQ(window_.width, kClientWidth);
+    EXPECT_EQ(window_.height, kClientHeight);
+    EXPECT_EQ(window_.type, "floating_con") << "tiled: the size is not fixed";
+    EXPECT_NE(window_.border, "csd") << "sway offers server-side decorations";
+    CloseAndExpectQuietExit();
+  }
+}
+
+TEST_F(WaylandAboutTest, ShowsTheLogoAndCentresTheLabelsOnTheOuterWidth) {
+  Start({});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::optional<platform::Image> shown = Client();
+  ASSERT_TRUE(shown);
+  const platform::Image& client = *shown;
+
+  EXPECT_EQ(client.At(2, 2), kButtonFace);
+  EXPECT_EQ(client.At(kClientWidth - 3, kClientHeight - 3), kButtonFace);
+  const platform::Image logo = platform::DecodeBmp(art::MiniBmpFile());
+  int differing = 0;
+  for (int y = 0; y < logo.height; ++y) {
+    for (int x = 0; x < logo.width; ++x) differing += client.At(76 + x, 8 + y) != logo.At(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "pixels of the logo at (76, 8) that differ from MINIBMP";
+
+  // Laid out as on X11: centred on the outer width W = 292 + 3 + 3 = 298,
+  // a label's middle at 149.
+  struct Row {
+    const char* name;
+    int top;
+    platform::Rgb colour;  // of the text's solid strokes
+  };
+  for (const Row& row : {Row{"invitation", 136, platform::MakeRgb(0, 0, 0)},
+                         Row{"link", 160, platform::MakeRgb(0, 0, 255)}}) {
+    SCOPED_TRACE(row.name);
+    const Ink ink = InkIn(client, row.top, 19);
+    ASSERT_GE(ink.left, 0);
+    EXPECT_NEAR(ink.left + ink.right, 2 * 149 - 1, 3);
+    bool coloured = false;
+    for (int x = ink.left; x <= ink.right; ++x) {
+      coloured = coloured || client.At(x, row.top + 9) == row.colour;
+    }
+    EXPECT_TRUE(coloured) << "no pixel of the text's own colour";
+  }
+  // "Please visit our site" is 147 pixels wide: its left edge is
+  // (298 - 147) / 2 = 75, and the P stands a pixel or two inside it.
+  const Ink invitation = InkIn(client, 136, 19);
+  EXPECT_GE(invitation.left, 75);
+  EXPECT_LE(invitation.left, 77);
+  EXPECT_LE(invitation.right, 75 + 147 - 1);
+
+  CloseAndExpectQuietExit();
+}
+
+TEST_F(WaylandAboutTest, EachClickOnTheLogoOrALabelOpensTheAddressOnce) {
+  Start({});
+  ASSERT_FALSE(HasFatalFailure());
+  const std::optional<platform::Image> before = Client();
+  ASSERT_TRUE(before);
+
+  // Requests are counted in order, so a step that wrongly opens something
+  // shows up as one too many in a later step's count.
+  struct Step {
+    const char* name;
+    std::vector<Point> clicks;
+    std::size_t opened_after;  // requests since the start
+  };
+  const Step steps[] = {
+      {"background", {kOnBackground}, 0},
+      {"logo", {kOnLogo}, 1},
+      {"invitation", {kOnInvitation}, 2},
+      {"link", {kOnLink}, 3},
+      {"three on the link", {kOnLink, kOnLink, kOnLink}, 6},
+      {"just left of the logo", {Point{74, 60}}, 6},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (const Point click : step.clicks) ClickAt(click);
+    EXPECT_EQ(WaitForOpens(step.opened_after), Requests(step.opened_after));
+  }
+  // A press on one component released over another is no click; nor is a
+  // right click.
+  MoveTo(kOnLink);
+  ASSERT_TRUE(pointer_->Press(BTN_LEFT));
+  MoveTo(kOnLogo);
+  ASSERT_TRUE(pointer_->Release(BTN_LEFT));
+  ASSERT_TRUE(pointer_->Press(BTN_RIGHT));
+  ASSERT_TRUE(pointer_->Release(BTN_RIGHT));
+  ClickAt(kOnLogo);
+  EXPECT_EQ(WaitForOpens(7), Requests(7));
+
+  EXPECT_TRUE(program_->Running());
+  EXPECT_TRUE(ShowsAgain(*before)) << "the window changed";
+  CloseAndExpectQuietExit();
+}
+
+TEST_F(WaylandAboutTest, WithoutAnOpenerAClickChangesNothing) {
+  Start({}, /*with_opener=*/false);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::optional<platform::Image> before = Client();
+  ASSERT_TRUE(before);
+  ClickAt(kOnLink);
+  ClickAt(kOnLogo);
+  EXPECT_TRUE(program_->Running());
+  EXPECT_TRUE(ShowsAgain(*before)) << "the window changed";
+  // The close request is handled after the clicks, so a clean exit shows
+  // that the program came through them.
+  CloseAndExpectQuietExit();
+}
+
+// As with the rain: the session ending under the window is an error, not a
+// hang.
+TEST_F(WaylandAboutTest, TheCompositorGoingAwayEndsItWithStatusOne) {
+  Start({});
+  ASSERT_FALSE(HasFatalFailure());
+  pointer_.reset();
+  sway_.Stop();
+  EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), "exit 1");
+  EXPECT_NE(program_->Stderr().find("Wayland compositor"), std::string::npos) << program_->Stderr();
+  EXPECT_TRUE(Opened().empty());
+}
+
+// The pointer's picture is the program's to set (wl_pointer.set_cursor); the
+// protocol log shows which picture each set_cursor names, by the hotspot and
+// the buffer attached to the pointer's surface.
+TEST_F(WaylandAboutTest, TheHandShowsOverTheThreeComponentsOnly) {
+  Start({}, /*with_opener=*/true, {{"WAYLAND_DEBUG", "client"}});
+  ASSERT_FALSE(HasFatalFailure());
+
+  // Each move that changes the picture ends in a set_cursor; the picture is
+  // told apart by its hotspot and its buffer.
+  const std::regex set_cursor(
+      R"(-> wl_pointer@\d+\.set_cursor\(\d+, (wl_surface@\d+), (-?\d+), (-?\d+)\))");
+  const std::regex attach(R"(-> (wl_surface@\d+)\.attach\((wl_buffer@\d+), 0, 0\))");
+  // The pictures set so far, in order: hotspot and buffer.
+  auto pictures = [&] {
+    std::vector<std::string> found;
+    std::istringstream log(program_->Stderr());
+    std::string cursor_surface;
+    std::string pending;
+    for (std::string line; std::getline(log, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, set_cursor)) {
+        cursor_surface = match[1];
+        pending = std::string(match[2]) + "," + std::string(match[3]);
+      } else if (!pending.empty() && std::regex_search(line, match, attach) &&
+                 match[1] == cursor_surface) {
+        found.push_back(pending + " " + std::string(match[2]));
+        pending.clear();
+      }
+    }
+    return found;
+  };
+  auto picture_at = [&](Point point) {
+    const std::size_t before = pictures().size();
+    MoveTo(point);
+    WaitUntil([&] { return pictures().size() > before; });
+    const std::vector<std::string> now = pictures();
+    return now.size() > before ? now.back() : std::string("(unchanged)");
+  };
+
+  const std::string arrow = picture_at(kOnBackground);
+  const std::string on_logo = picture_at(kOnLogo);
+  const std::string back = picture_at(kOnBackground);
+  const std::string on_invitation = picture_at(kOnInvitation);
+  const std::string between = picture_at(Point{148, 157});  // between the labels
+  const std::string on_link = picture_at(kOnLink);
+  EXPECT_NE(arrow, "(unchanged)");
+  EXPECT_NE(on_logo, arrow);
+  EXPECT_EQ(back, arrow);
+  EXPECT_EQ(on_invitation, on_logo);
+  EXPECT_EQ(between, arrow);
+  EXPECT_EQ(on_link, on_logo);
+  // Moving within one component changes nothing: once the program has
+  // taken the motion, no new picture.
+  auto motions = [&] {
+    const std::string log = program_->Stderr();
+    const std::regex motion(R"(wl_pointer@\d+\.motion\()");
+    return std::distance(std::sregex_iterator(log.begin(), log.end(), motion),
+                         std::sregex_iterator());
+  };
+  const std::size_t settled = pictures().size();
+  const auto motions_before = motions();
+  MoveTo(Point{kOnLink.x + 2, kOnLink.y + 1});
+  EXPECT_TRUE(WaitUntil([&] { return motions() > motions_before; }));
+  EXPECT_EQ(pictures().size(), settled);
+  sway_.Swaymsg({"[app_id=\"zelvar\"]", "kill"});
+  EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
+}  // namespace
+}  // namespace zelvar::wtest
