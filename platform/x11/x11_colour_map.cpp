@@ -1,7 +1,5 @@
 #include "platform/x11/x11_colour_map.h"
 
-#include <X11/Xutil.h>
-
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -70,27 +68,9 @@ unsigned long X11ColourMap::Nearest(Rgb colour) {
 Pixmap UploadPictureFor(Display* display, Drawable drawable, Visual* visual, int depth,
                         Colormap colormap, const Image& picture) {
   if (HasMasks(*visual)) return UploadPicture(display, drawable, visual, depth, picture);
-  if (picture.width <= 0 || picture.height <= 0 || depth <= 0 || depth > 32) return None;
-  const auto width = static_cast<unsigned>(picture.width);
-  const auto height = static_cast<unsigned>(picture.height);
-  std::vector<std::uint32_t> buffer(static_cast<std::size_t>(width) * height);
-  XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                               reinterpret_cast<char*>(buffer.data()), width, height, 32, 0);
-  if (image == nullptr) return None;
   X11ColourMap colours(display, visual, depth, colormap);
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      XPutPixel(image, x, y, colours.PixelOf(picture.At(x, y)));
-    }
-  }
-  const Pixmap pixmap =
-      XCreatePixmap(display, drawable, width, height, static_cast<unsigned>(depth));
-  GC gc = XCreateGC(display, pixmap, 0, nullptr);
-  XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
-  XFreeGC(display, gc);
-  image->data = nullptr;  // the buffer is ours, not Xlib's to free
-  XDestroyImage(image);
-  return pixmap;
+  return UploadPixels(display, drawable, visual, depth, picture,
+                      [&](Rgb colour) { return colours.PixelOf(colour); });
 }
 
 }  // namespace zelvar::platform
