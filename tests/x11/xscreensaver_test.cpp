@@ -6,17 +6,15 @@
 // runs as nobody, with a home of its own and the program copied where nobody
 // can reach it (the build may sit under a folder only root can enter).
 
-#include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
+#include "tests/x11/harness/program_copy.h"
 #include "tests/x11/saver_fixture.h"
 
 namespace zelvar::xtest {
@@ -52,24 +50,6 @@ class SharedDir {
  private:
   std::string path_;
 };
-
-// The processes whose command line starts with `program`.
-std::set<pid_t> ProcessesOf(const std::string& program) {
-  std::set<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return found;
-  while (const dirent* entry = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream cmdline("/proc/" + std::string(entry->d_name) + "/cmdline");
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    // A zombie has an empty command line: it has ended.
-    if (first == program) found.insert(pid);
-  }
-  closedir(proc);
-  return found;
-}
 
 class XscreensaverTest : public testing::Test {
  protected:
@@ -127,9 +107,7 @@ class XscreensaverTest : public testing::Test {
   void Install() {
     const std::string bin = shared_.path() + "/bin";
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-    program_ = bin + "/zelvar";
-    std::filesystem::copy_file(ZELVAR_EXE, program_);
-    chmod(program_.c_str(), 0755);
+    program_ = CopyProgram(ZELVAR_EXE, bin);
     ASSERT_EQ(mkdir(home_.c_str(), 0755), 0);
     std::ofstream config(home_ + "/.xscreensaver");
     // One display mode, never started by the daemon's own timer, no fading,
@@ -147,16 +125,19 @@ class XscreensaverTest : public testing::Test {
     }
   }
 
-  void StartDaemon() {
-    std::vector<std::string> argv{"xscreensaver", "-no-splash", "-verbose"};
-    if (geteuid() == 0) {
-      argv.insert(argv.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-      daemon_ = std::make_unique<ChildProcess>(FindOnPath("setpriv", env_), argv, env_);
-    } else {
-      daemon_ = std::make_unique<ChildProcess>(
-          FindOnPath("xscreensaver", env_), std::vector<std::string>(argv.begin() + 1, argv.end()),
-          env_);
+  // Starts `argv` as the daemon's user: nobody under root, else this user.
+  std::unique_ptr<ChildProcess> StartAsDaemonUser(const std::vector<std::string>& argv) {
+    if (geteuid() != 0) {
+      return std::make_unique<ChildProcess>(
+          FindOnPath(argv[0], env_), std::vector<std::string>(argv.begin() + 1, argv.end()), env_);
     }
+    std::vector<std::string> args{"--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    args.insert(args.end(), argv.begin(), argv.end());
+    return std::make_unique<ChildProcess>(FindOnPath("setpriv", env_), args, env_);
+  }
+
+  void StartDaemon() {
+    daemon_ = StartAsDaemonUser({"xscreensaver", "-no-splash", "-verbose"});
     // Ready once it answers.
     ASSERT_TRUE(WaitUntil([&] {
       return Run({"xscreensaver-command", "-time"}) == "exit 0";
@@ -222,15 +203,7 @@ TEST_F(XscreensaverTest, RainsOnlyInThePreviewPaneOfTheSettingsDialog) {
   Install();
   StartDaemon();
   ASSERT_FALSE(HasFatalFailure());
-  std::vector<std::string> argv{"xscreensaver-settings"};
-  std::unique_ptr<ChildProcess> settings;
-  if (geteuid() == 0) {
-    argv.insert(argv.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-    settings = std::make_unique<ChildProcess>(FindOnPath("setpriv", env_), argv, env_);
-  } else {
-    settings =
-        std::make_unique<ChildProcess>(FindOnPath(argv[0], env_), std::vector<std::string>{}, env_);
-  }
+  const std::unique_ptr<ChildProcess> settings = StartAsDaemonUser({"xscreensaver-settings"});
   std::optional<Window> pane;
   ASSERT_TRUE(WaitUntil([&] {
     pane = session_.client().FindWindowByName("XScreenSaver Settings Preview");

@@ -3,36 +3,16 @@
 // -root and the window's id in XSCREENSAVER_WINDOW. Here it is given a window
 // of the test's own to stand in for the lock window.
 
-#include <dirent.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <set>
-
+#include "tests/x11/harness/program_copy.h"
 #include "tests/x11/saver_fixture.h"
 
 namespace zelvar::xtest {
 namespace {
 
 constexpr const char* kMultiplex = "/usr/libexec/xsecurelock/saver_multiplex";
-
-std::set<pid_t> ProcessesOf(const std::string& program) {
-  std::set<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return found;
-  while (const dirent* entry = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream cmdline("/proc/" + std::string(entry->d_name) + "/cmdline");
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    if (first == program) found.insert(pid);
-  }
-  closedir(proc);
-  return found;
-}
 
 TEST(XsecurelockTest, RainsInTheLockWindowAndEndsWithTheHost) {
   if (access(kMultiplex, X_OK) != 0) {
@@ -48,9 +28,7 @@ TEST(XsecurelockTest, RainsInTheLockWindowAndEndsWithTheHost) {
 
   // A copy of its own, so that no other test's saver is counted.
   TempDir bin;
-  const std::string program = bin.path() + "/zelvar";
-  std::filesystem::copy_file(ZELVAR_EXE, program);
-  chmod(program.c_str(), 0755);
+  const std::string program = CopyProgram(ZELVAR_EXE, bin.path());
 
   Environment env = session.Env();
   env.Set("XSCREENSAVER_WINDOW", std::to_string(lock)).Set("XSECURELOCK_SAVER", program);
