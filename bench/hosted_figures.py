@@ -8,66 +8,21 @@ full-screen saver, under Xvfb: processor time of the saver and of the X server
 Cases: the full-screen saver on a 1024x768 screen; the saver in a 1024x768
 host window (a whole monitor under xscreensaver); the saver in a 320x240 pane
 (xscreensaver's settings dialog). The host window is made by this script, as
-another client, with a few X protocol requests of its own. Without --exe it
-builds the Release program in build/release. Needs python3 and Xvfb.
+another client, through libX11. Without --exe it builds the Release program
+in build/release. Needs python3 and Xvfb.
 """
 
 import argparse
 import os
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import saver_figures  # noqa: E402  (the server and the Release build)
-
-
-def start_host_client(number):
-    """A connection whose set-up reply is parsed for the id base."""
-    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    sock.connect(f"/tmp/.X11-unix/X{number}")
-    sock.sendall(struct.pack("<cxHHHHxx", b"l", 11, 0, 0, 0))
-
-    def read(count):
-        data = bytearray()
-        while len(data) < count:
-            chunk = sock.recv(count - len(data))
-            if not chunk:
-                raise RuntimeError("the X server closed the connection")
-            data += chunk
-        return bytes(data)
-
-    head = read(8)
-    if head[0] != 1:
-        raise RuntimeError("the X server refused the connection")
-    setup = read(struct.unpack_from("<H", head, 6)[0] * 4)
-    id_base, = struct.unpack_from("<I", setup, 4)
-    vendor_len, = struct.unpack_from("<H", setup, 16)
-    formats = setup[21]
-    screen = 32 + (vendor_len + 3) // 4 * 4 + 8 * formats
-    root, = struct.unpack_from("<I", setup, screen)
-    return sock, read, id_base, root
-
-
-def make_host_window(number, width, height):
-    """Makes and maps a white window on the root; returns its id and the
-    connection, which must stay open while the window is to live."""
-    sock, read, id_base, root = start_host_client(number)
-    window = id_base | 1
-    # CreateWindow: depth and visual copied from the parent, at (0, 0), with
-    # a white background pixel.
-    sock.sendall(struct.pack("<BBHIIhhHHHHII", 1, 0, 9, window, root, 0, 0, width, height, 0, 1,
-                             0, 0x2) + struct.pack("<I", 0xFFFFFF))
-    sock.sendall(struct.pack("<BxHI", 8, 2, window))  # MapWindow
-    sock.sendall(struct.pack("<BxH", 43, 1))  # GetInputFocus: waits for the two above
-    reply = read(32)
-    if reply[0] != 1:
-        raise RuntimeError(f"X error {reply[1]} making the host window")
-    return window, sock
+import saver_figures  # noqa: E402  (the Release build)
+from x_host import HostWindow, Xvfb  # noqa: E402
 
 
 def cpu_seconds(pid):
@@ -88,7 +43,7 @@ def memory_kib(pid):
 
 def measure(exe, case, seconds):
     width, height = 1024, 768
-    server = saver_figures.Xvfb(width, height)
+    server = Xvfb(width, height)
     saver = None
     host = None
     try:
@@ -100,8 +55,8 @@ def measure(exe, case, seconds):
                 args = [exe, "/s"]
             else:
                 pane = (1024, 768) if "1024" in case else (320, 240)
-                window, host = make_host_window(server.number, *pane)
-                env["XSCREENSAVER_WINDOW"] = hex(window)
+                host = HostWindow(env["DISPLAY"], 0, 0, *pane)
+                env["XSCREENSAVER_WINDOW"] = hex(host.id)
                 args = [exe, "--root"]
             saver = subprocess.Popen(args, env=env, stderr=subprocess.PIPE)
             time.sleep(1.0)  # start-up and the first ticks are not measured

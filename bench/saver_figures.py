@@ -11,7 +11,6 @@ few X protocol requests of its own, so no X client tools are required.
 
 import argparse
 import os
-import select
 import signal
 import socket
 import statistics
@@ -20,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from x_host import Xvfb
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -32,41 +33,6 @@ def build_release():
     subprocess.run(["cmake", "--build", folder, "--target", "zelvar", "-j2"], check=True,
                    stdout=subprocess.DEVNULL)
     return os.path.join(folder, "app", "zelvar")
-
-
-class Xvfb:
-    """A private server on a display number it picks itself (-displayfd)."""
-
-    def __init__(self, width, height):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-br"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 30
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                self.stop()
-                raise RuntimeError("Xvfb did not start")
-            chunk = os.read(read_end, 32)
-            if not chunk:
-                self.stop()
-                raise RuntimeError("Xvfb ended at start")
-            number += chunk
-        os.close(read_end)
-        self.number = int(number)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
 
 
 class ScreenReader:
