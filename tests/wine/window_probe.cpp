@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/wine/popup_window.h"
+
 namespace {
 
-constexpr UINT_PTR kGiveUpTimer = 1;
-constexpr UINT kGiveUpMs = 60000;
 constexpr DWORD kFindPatienceMs = 30000;
 
 // The front window's place and colour, known to the tests.
@@ -82,20 +82,6 @@ int SysCommand(const char* class_name, const char* code) {
   return 0;
 }
 
-LRESULT CALLBACK FrontProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_TIMER:
-    case WM_LBUTTONDOWN:
-      ::DestroyWindow(window);
-      return 0;
-    case WM_DESTROY:
-      ::PostQuitMessage(0);
-      return 0;
-    default:
-      return ::DefWindowProcA(window, message, wparam, lparam);
-  }
-}
-
 int Foreground(const char* class_name) {
   HWND window = WaitForWindow(class_name);
   if (window == nullptr || !::SetForegroundWindow(window)) return 1;
@@ -104,27 +90,15 @@ int Foreground(const char* class_name) {
 }
 
 int RunWindow(const char* title, COLORREF colour) {
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = &FrontProcedure;
-  window_class.hInstance = ::GetModuleHandleA(nullptr);
-  window_class.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-  window_class.hbrBackground = ::CreateSolidBrush(colour);
-  window_class.lpszClassName = "ZelvarProbeWindow";
-  ::RegisterClassA(&window_class);
-  HWND window = ::CreateWindowExA(WS_EX_TOPMOST, window_class.lpszClassName, title, WS_POPUP,
-                                  kFrontLeft, kFrontTop, kFrontWidth, kFrontHeight, nullptr,
-                                  nullptr, window_class.hInstance, nullptr);
+  HWND window =
+      zelvar::winetest::CreatePopupWindow("ZelvarProbeWindow", title, ::CreateSolidBrush(colour),
+                                          kFrontLeft, kFrontTop, kFrontWidth, kFrontHeight);
   if (window == nullptr) return 3;
-  ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  zelvar::winetest::ShowPopupWindow(window);
   ::UpdateWindow(window);
   PrintHandle("window", window);
   std::fflush(stdout);
-  ::SetTimer(window, kGiveUpTimer, kGiveUpMs, nullptr);
-  MSG message;
-  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
-  }
+  zelvar::winetest::RunMessageLoop();
   return 0;
 }
 
