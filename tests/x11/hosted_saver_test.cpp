@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 
+#include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/saver_fixture.h"
 // After GoogleTest (through the fixture): X.h's macros break its headers.
 #include <X11/Xutil.h>
@@ -22,20 +23,6 @@ std::string Hex(Window window) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", window);
   return text;
-}
-
-bool AnyGreen(const platform::Image& image) {
-  for (const platform::Rgb pixel : image.pixels) {
-    if (platform::GreenOf(pixel) != 0) return true;
-  }
-  return false;
-}
-
-bool OnlyBlackAndGreen(const platform::Image& image) {
-  for (const platform::Rgb pixel : image.pixels) {
-    if (platform::RedOf(pixel) != 0 || platform::BlueOf(pixel) != 0) return false;
-  }
-  return true;
 }
 
 bool AllWhite(const platform::Image& image) {
@@ -116,7 +103,7 @@ class HostedSaverTest : public testing::Test {
   bool WaitForRainIn(const Host& host) {
     return WaitUntil([&] {
       const platform::Image pane = Pane(host);
-      return AnyGreen(pane) && OnlyBlackAndGreen(pane);
+      return AnyRain(pane) && OnlyBlackAndGreen(pane);
     });
   }
 
@@ -209,7 +196,7 @@ TEST_F(HostedSaverTest, ANewSizeIsClearedAndFilledWithRain) {
   Resize(host, 700, 300);
   EXPECT_TRUE(WaitUntil([&] {
     const WindowGeometry g = session_.client().Geometry(host.pane);
-    return AnyGreen(session_.client().GrabArea(g.x + 400, g.y, 300, 300));
+    return AnyRain(session_.client().GrabArea(g.x + 400, g.y, 300, 300));
   })) << "no rain beyond the first width";
   saver->Signal(SIGTERM);
   ExpectQuietEnd(*saver);
@@ -282,7 +269,7 @@ TEST_F(HostedSaverTest, DrawsInTheWindowsOwnVisualAndDepth) {
   ChildProcess saver(ZELVAR_EXE, {"--root"}, env);
   EXPECT_TRUE(WaitUntil([&] {
     const platform::Image image = session_.client().GrabArea(50, 50, 320, 240);
-    return AnyGreen(image) && OnlyBlackAndGreen(image);
+    return AnyRain(image) && OnlyBlackAndGreen(image);
   })) << saver.Stderr();
   // Opaque everywhere: under a compositing manager a clear alpha byte would
   // show the rain as see-through.
@@ -360,7 +347,7 @@ TEST_F(HostedSaverTest, RootAloneDrawsBehindTheWindows) {
   Host window = CreateHost(300, 200);
   WatchCreations();
   auto saver = session_.Start({"--root"});
-  ASSERT_TRUE(WaitUntil([&] { return AnyGreen(session_.client().GrabScreen()); }))
+  ASSERT_TRUE(WaitUntil([&] { return AnyRain(session_.client().GrabScreen()); }))
       << saver->Stderr();
   EXPECT_EQ(Creations(), 0);
   // Several ticks later the window in front is still untouched.

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "tests/x11/harness/program_copy.h"
+#include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/saver_fixture.h"
 
 namespace zelvar::xtest {
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int kMonitorWidth = 800;
 constexpr int kHeight = 600;
-
-bool AnyGreen(const platform::Image& image) {
-  for (const platform::Rgb pixel : image.pixels) {
-    if (platform::GreenOf(pixel) != 0) return true;
-  }
-  return false;
-}
 
 // A folder under /tmp that every user can enter and read, removed at the end.
 class SharedDir {
@@ -168,7 +162,7 @@ TEST_F(XscreensaverTest, RainsOnBothMonitorsAndEndsWithTheDaemonsDeactivation) {
   EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(program_).size() == 2; }))
       << ProcessesOf(program_).size() << " savers\n"
       << daemon_->Stderr();
-  EXPECT_TRUE(WaitUntil([&] { return AnyGreen(Monitor(0)) && AnyGreen(Monitor(1)); }))
+  EXPECT_TRUE(WaitUntil([&] { return AnyRain(Monitor(0)) && AnyRain(Monitor(1)); }))
       << daemon_->Stderr();
   // Still both there a few ticks later: neither turned the other away.
   ASSERT_TRUE(session_.WaitForTwoTicks());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "tests/x11/harness/program_copy.h"
+#include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/saver_fixture.h"
 
 namespace zelvar::xtest {
@@ -33,12 +34,8 @@ TEST(XsecurelockTest, RainsInTheLockWindowAndEndsWithTheHost) {
   Environment env = session.Env();
   env.Set("XSCREENSAVER_WINDOW", std::to_string(lock)).Set("XSECURELOCK_SAVER", program);
   ChildProcess host(kMultiplex, {}, env);
-  EXPECT_TRUE(WaitUntil([&] {
-    const platform::Image screen = session.client().GrabScreen();
-    bool green = false;
-    for (const platform::Rgb pixel : screen.pixels) green = green || platform::GreenOf(pixel) != 0;
-    return green;
-  })) << host.Stderr();
+  // The lock window is white until the saver clears it.
+  EXPECT_TRUE(WaitUntil([&] { return AnyRain(session.client().GrabScreen()); })) << host.Stderr();
   EXPECT_EQ(ProcessesOf(program).size(), 1u);
 
   host.Signal(SIGTERM);
