@@ -48,8 +48,8 @@ int IntegerOf(FcPattern* pattern, const char* object, int fallback) {
   return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : fallback;
 }
 
-MatchedFont MatchFont(const FontSpec& spec) {
-  const std::string name = FontPattern(spec);
+MatchedFont MatchFont(const FontSpec& wanted) {
+  const std::string name = FontPattern(wanted);
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
   if (pattern == nullptr) throw std::runtime_error("bad font pattern " + name);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -68,7 +68,7 @@ MatchedFont MatchFont(const FontSpec& spec) {
   font.index = IntegerOf(match, FC_INDEX, 0);
   font.pixel_size = FcPatternGetDouble(match, FC_PIXEL_SIZE, 0, &size) == FcResultMatch
                         ? size
-                        : static_cast<double>(spec.height_px);
+                        : static_cast<double>(wanted.height_px);
   font.antialias = BoolOf(match, FC_ANTIALIAS, true);
   font.hinting = BoolOf(match, FC_HINTING, true);
   font.hint_style = IntegerOf(match, FC_HINT_STYLE, FC_HINT_FULL);
