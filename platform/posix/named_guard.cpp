@@ -62,4 +62,13 @@ std::optional<std::string> GuardFolder() {
   return std::nullopt;
 }
 
+GuardResult HeldGuards::Create(const std::string& name) {
+  const std::optional<std::string> folder = GuardFolder();
+  if (!folder) return GuardResult::Failed;
+  auto guard = std::make_unique<NamedGuard>();
+  const GuardResult result = guard->Acquire(*folder, name);
+  if (result == GuardResult::Created) guards_.push_back(std::move(guard));
+  return result;
+}
+
 }  // namespace zelvar::platform

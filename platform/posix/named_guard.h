@@ -4,8 +4,10 @@
 // process ends, however it ends, and another user's processes neither see
 // nor hold it.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -36,5 +38,16 @@ bool IsPrivateFolder(const std::string& path, bool create);
 // Where guards live: $XDG_RUNTIME_DIR when it is a private folder, else
 // /tmp/zelvar-<uid>, made if missing. Nothing when neither is private.
 std::optional<std::string> GuardFolder();
+
+// The guards a platform has created, in GuardFolder(): what both Linux
+// backends' CreateNamedGuard() does. Each is held until the process ends;
+// the kernel drops it however the process ends.
+class HeldGuards {
+ public:
+  GuardResult Create(const std::string& name);
+
+ private:
+  std::vector<std::unique_ptr<NamedGuard>> guards_;
+};
 
 }  // namespace zelvar::platform

@@ -103,5 +103,26 @@ TEST_F(NamedGuardTest, GuardsLiveInThePrivateRuntimeFolder) {
   }
 }
 
+TEST_F(NamedGuardTest, HeldGuardsKeepWhatTheyCreateInTheRuntimeFolder) {
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved != nullptr ? saved : "";
+  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  {
+    HeldGuards held;
+    EXPECT_EQ(held.Create("ScreensaverSemaphore"), GuardResult::Created);
+    EXPECT_EQ(held.Create("ScreensaverSemaphore"), GuardResult::AlreadyExists);
+    EXPECT_EQ(held.Create("../x"), GuardResult::Failed);
+    NamedGuard other;
+    EXPECT_EQ(other.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::AlreadyExists);
+  }
+  NamedGuard after;
+  EXPECT_EQ(after.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+}
+
 }  // namespace
 }  // namespace zelvar::platform

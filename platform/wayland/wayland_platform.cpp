@@ -9,7 +9,6 @@
 #include "platform/foreign_window.h"
 #include "platform/form_window.h"
 #include "platform/handler_errors.h"
-#include "platform/posix/named_guard.h"
 #include "platform/posix/signals.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_saver_window.h"
@@ -82,26 +81,17 @@ std::unique_ptr<Bitmap> WaylandPlatform::CreateBitmap(const Image& image) {
 }
 
 int WaylandPlatform::ShowCursor(bool show) {
-  cursor_count_ += show ? 1 : -1;
-  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_ < 0);
-  return cursor_count_;
-}
-
-GuardResult WaylandPlatform::CreateNamedGuard(const std::string& name) {
-  const std::optional<std::string> folder = GuardFolder();
-  if (!folder) return GuardResult::Failed;
-  auto guard = std::make_unique<NamedGuard>();
-  const GuardResult result = guard->Acquire(*folder, name);
-  if (result == GuardResult::Created) guards_.push_back(std::move(guard));
-  return result;
+  const int count = cursor_count_.Change(show);
+  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_.hidden());
+  return count;
 }
 
 std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& events,
                                                                 const std::string&,
                                                                 int timer_interval_ms) {
   CatchTerminationSignals();
-  auto window =
-      std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms, cursor_count_ < 0);
+  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms,
+                                                     cursor_count_.hidden());
   saver_ = window.get();
   return window;
 }

@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pointer_count.h"
+#include "platform/posix/named_guard.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {
 
-class NamedGuard;
 class TerminationSignals;
 class WaylandScreenDC;
 class WaylandSaverWindow;
@@ -56,7 +57,7 @@ class WaylandPlatform final : public Platform {
   int ScreenHeight() override;
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
   int ShowCursor(bool show) override;
-  GuardResult CreateNamedGuard(const std::string& name) override;
+  GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
   std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
@@ -98,12 +99,12 @@ class WaylandPlatform final : public Platform {
   std::function<std::unique_ptr<Platform>()> make_x11_;
   std::unique_ptr<Platform> x11_;  // made for a preview only
   std::unique_ptr<WaylandScreenDC> screen_dc_;
-  std::vector<std::unique_ptr<NamedGuard>> guards_;  // held until the process ends
+  HeldGuards guards_;
   std::vector<WlLoopClient*> loop_clients_;
   std::unique_ptr<TerminationSignals> signals_;  // while a saver runs
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
-  int cursor_count_ = 0;
+  PointerCount cursor_count_;
   bool quit_ = false;
 };
 

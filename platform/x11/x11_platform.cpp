@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "platform/handler_errors.h"
-#include "platform/posix/named_guard.h"
 #include "platform/posix/signals.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_error_box.h"
@@ -78,19 +77,9 @@ std::unique_ptr<Bitmap> X11Platform::CreateBitmap(const Image& image) {
 }
 
 int X11Platform::ShowCursor(bool show) {
-  cursor_count_ += show ? 1 : -1;
-  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_ < 0);
-  return cursor_count_;
-}
-
-GuardResult X11Platform::CreateNamedGuard(const std::string& name) {
-  const std::optional<std::string> folder = GuardFolder();
-  if (!folder) return GuardResult::Failed;
-  auto guard = std::make_unique<NamedGuard>();
-  const GuardResult result = guard->Acquire(*folder, name);
-  // Held until the process ends; the kernel drops it however the process ends.
-  if (result == GuardResult::Created) guards_.push_back(std::move(guard));
-  return result;
+  const int count = cursor_count_.Change(show);
+  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_.hidden());
+  return count;
 }
 
 std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
@@ -98,7 +87,7 @@ std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
                                                             int timer_interval_ms) {
   CatchTerminationSignals();
   auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms,
-                                                 cursor_count_ < 0);
+                                                 cursor_count_.hidden());
   saver_ = window.get();
   loop_saver_ = window.get();
   screen_dc_->DrawInto(window->window());

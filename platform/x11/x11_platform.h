@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/pointer_count.h"
+#include "platform/posix/named_guard.h"
 
 namespace zelvar::platform {
 
@@ -35,7 +37,6 @@ class X11ScreenDC;
 class X11SaverWindow;
 class X11HostedWindow;
 class X11LoopSaver;
-class NamedGuard;
 class TerminationSignals;
 
 // Receives the events of one window from X11Platform's loop.
@@ -62,7 +63,7 @@ class X11Platform final : public Platform {
   int ScreenHeight() override;
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
   int ShowCursor(bool show) override;
-  GuardResult CreateNamedGuard(const std::string& name) override;
+  GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
   std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
@@ -127,13 +128,13 @@ class X11Platform final : public Platform {
   std::shared_ptr<X11Connection> connection_;
   std::string display_error_;  // why there is no connection
   std::unique_ptr<X11ScreenDC> screen_dc_;
-  std::vector<std::unique_ptr<NamedGuard>> guards_;  // held until the process ends
+  HeldGuards guards_;
   std::map<::Window, X11WindowHandler*> handlers_;
   X11SaverWindow* saver_ = nullptr;     // the live saver window, if any
   X11LoopSaver* loop_saver_ = nullptr;  // the live saver, in its own window or a host's
   std::unique_ptr<TerminationSignals> signals_;
   std::string title_ = "zelvar";
-  int cursor_count_ = 0;
+  PointerCount cursor_count_;
   bool quit_ = false;
 };
 
