@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -16,10 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "art/art.h"
 #include "platform/image.h"
+#include "tests/support/about_layout.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/wayland/harness/virtual_pointer.h"
+#include "tests/x11/harness/opener_stand_in.h"
 #include "tests/x11/harness/temp_dir.h"
 #include "tests/x11/harness/wait.h"
 
@@ -29,19 +29,17 @@ namespace {
 using xtest::kPatience;
 using xtest::WaitUntil;
 
-constexpr int kClientWidth = 292;
-constexpr int kClientHeight = 186;
-constexpr platform::Rgb kButtonFace = platform::MakeRgb(212, 208, 200);
-
-// Where a user clicks, in client coordinates (as in the X11 test).
-struct Point {
-  int x;
-  int y;
-};
-constexpr Point kOnLogo{151, 64};
-constexpr Point kOnInvitation{148, 145};
-constexpr Point kOnLink{149, 169};
-constexpr Point kOnBackground{20, 60};  // left of the logo
+using testing::ExpectCentredLabels;
+using testing::ExpectLogo;
+using testing::InkIn;
+using testing::kOnBackground;
+using testing::kOnInvitation;
+using testing::kOnLink;
+using testing::kOnLogo;
+using testing::Point;
+constexpr int kClientWidth = testing::kAboutClientWidth;
+constexpr int kClientHeight = testing::kAboutClientHeight;
+constexpr platform::Rgb kButtonFace = testing::kAboutBackground;
 
 // The window as sway shows it.
 struct SwayWindow {
@@ -56,24 +54,7 @@ struct SwayWindow {
   bool operator==(const SwayWindow&) const = default;
 };
 
-// The columns of one band of rows that are not the background colour.
-struct Ink {
-  int left = -1;  // -1: none
-  int right = -1;
-};
-Ink InkIn(const platform::Image& client, int top, int height) {
-  Ink ink;
-  for (int y = top; y < top + height; ++y) {
-    for (int x = 0; x < client.width; ++x) {
-      if (client.At(x, y) == kButtonFace) continue;
-      if (ink.left < 0 || x < ink.left) ink.left = x;
-      if (x > ink.right) ink.right = x;
-    }
-  }
-  return ink;
-}
-
-class WaylandAboutTest : public testing::Test {
+class WaylandAboutTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!sway_.skip_reason().empty()) GTEST_SKIP() << sway_.skip_reason();
@@ -94,15 +75,8 @@ class WaylandAboutTest : public testing::Test {
   // text. `extra` adds to the environment.
   void Start(const std::vector<std::string>& args, bool with_opener = true,
              const std::vector<std::pair<std::string, std::string>>& extra = {}) {
-    record_ = dir_.path() + "/opened";
-    dir_.WriteFile("xdg-open",
-                   "#!/bin/sh\n"
-                   "line=\"$# <$1>\"\n"
-                   "echo \"$line\" >> '" +
-                       record_ + "'\n",
-                   /*executable=*/true);
     Environment env = sway_.ClientEnv();
-    env.Set("PATH", with_opener ? dir_.path() : empty_.path());
+    env.Set("PATH", with_opener ? opener_.folder() : empty_.path());
     for (const auto& [name, value] : extra) env.Set(name, value);
     program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
 
@@ -195,20 +169,12 @@ class WaylandAboutTest : public testing::Test {
     ASSERT_TRUE(pointer_->Release(BTN_LEFT));
   }
 
-  // The opener's calls so far, one line each: the argument count, then the
-  // first argument in <>.
-  std::vector<std::string> Opened() const {
-    std::vector<std::string> lines;
-    std::ifstream in(record_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> Opened() const { return opener_.Opened(); }
   std::vector<std::string> WaitForOpens(std::size_t count) const {
-    WaitUntil([&] { return Opened().size() >= count; });
-    return Opened();
+    return opener_.WaitForOpens(count);
   }
   static std::vector<std::string> Requests(std::size_t count) {
-    return std::vector<std::string>(count, std::string("1 <") + ZELVAR_SITE_ADDRESS + ">");
+    return xtest::OpenRequests(ZELVAR_SITE_ADDRESS, count);
   }
 
   // The compositor's close request (the title bar's close, or a key bound
@@ -222,11 +188,11 @@ class WaylandAboutTest : public testing::Test {
 
   SwaySession sway_;
   xtest::TempDir dir_;
+  xtest::OpenerStandIn opener_;
   xtest::TempDir empty_;
   std::unique_ptr<VirtualPointer> pointer_;
   int layout_width_ = 0;
   int layout_height_ = 0;
-  std::string record_;
   std::unique_ptr<ChildProcess> program_;
   SwayWindow window_;
 };
@@ -256,38 +222,9 @@ TEST_F(WaylandAboutTest, ShowsTheLogoAndCentresTheLabelsOnTheOuterWidth) {
 
   EXPECT_EQ(client.At(2, 2), kButtonFace);
   EXPECT_EQ(client.At(kClientWidth - 3, kClientHeight - 3), kButtonFace);
-  const platform::Image logo = platform::DecodeBmp(art::MiniBmpFile());
-  int differing = 0;
-  for (int y = 0; y < logo.height; ++y) {
-    for (int x = 0; x < logo.width; ++x) differing += client.At(76 + x, 8 + y) != logo.At(x, y);
-  }
-  EXPECT_EQ(differing, 0) << "pixels of the logo at (76, 8) that differ from MINIBMP";
-
-  // Laid out as on X11: centred on the outer width W = 292 + 3 + 3 = 298,
-  // a label's middle at 149.
-  struct Row {
-    const char* name;
-    int top;
-    platform::Rgb colour;  // of the text's solid strokes
-  };
-  for (const Row& row : {Row{"invitation", 136, platform::MakeRgb(0, 0, 0)},
-                         Row{"link", 160, platform::MakeRgb(0, 0, 255)}}) {
-    SCOPED_TRACE(row.name);
-    const Ink ink = InkIn(client, row.top, 19);
-    ASSERT_GE(ink.left, 0);
-    EXPECT_NEAR(ink.left + ink.right, 2 * 149 - 1, 3);
-    bool coloured = false;
-    for (int x = ink.left; x <= ink.right; ++x) {
-      coloured = coloured || client.At(x, row.top + 9) == row.colour;
-    }
-    EXPECT_TRUE(coloured) << "no pixel of the text's own colour";
-  }
-  // "Please visit our site" is 147 pixels wide: its left edge is
-  // (298 - 147) / 2 = 75, and the P stands a pixel or two inside it.
-  const Ink invitation = InkIn(client, 136, 19);
-  EXPECT_GE(invitation.left, 75);
-  EXPECT_LE(invitation.left, 77);
-  EXPECT_LE(invitation.right, 75 + 147 - 1);
+  ExpectLogo(client);
+  // Laid out as on X11.
+  ExpectCentredLabels(client, /*may_be_cut=*/false);
 
   CloseAndExpectQuietExit();
 }

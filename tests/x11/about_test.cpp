@@ -12,7 +12,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,9 @@
 #include "art/art.h"
 #include "platform/image.h"
 #include "platform/x11/ico_decoder.h"
+#include "tests/support/about_layout.h"
 #include "tests/x11/harness/child_process.h"
+#include "tests/x11/harness/opener_stand_in.h"
 #include "tests/x11/harness/program_env.h"
 #include "tests/x11/harness/temp_dir.h"
 #include "tests/x11/harness/wait.h"
@@ -34,51 +35,25 @@ using xtest::ChildProcess;
 using xtest::WaitUntil;
 
 constexpr const char* kTitle = "Zelvar Screensaver";
-constexpr int kClientWidth = 292;
-constexpr int kClientHeight = 186;
-constexpr platform::Rgb kButtonFace = platform::MakeRgb(212, 208, 200);
-
-// Where a user clicks, in client coordinates.
-struct Point {
-  int x;
-  int y;
-};
-constexpr Point kOnLogo{151, 64};
-constexpr Point kOnInvitation{148, 145};
-constexpr Point kOnLink{149, 169};
-constexpr Point kOnBackground{20, 60};  // left of the logo
-
-// The columns of one band of rows that are not the background colour.
-struct Ink {
-  int left = -1;  // -1: none
-  int right = -1;
-};
-Ink InkIn(const platform::Image& client, int top, int height) {
-  Ink ink;
-  for (int y = top; y < top + height; ++y) {
-    for (int x = 0; x < client.width; ++x) {
-      if (client.At(x, y) == kButtonFace) continue;
-      if (ink.left < 0 || x < ink.left) ink.left = x;
-      if (x > ink.right) ink.right = x;
-    }
-  }
-  return ink;
-}
+using testing::ExpectCentredLabels;
+using testing::ExpectLogo;
+using testing::InkIn;
+using testing::kOnBackground;
+using testing::kOnInvitation;
+using testing::kOnLink;
+using testing::kOnLogo;
+using testing::Point;
+constexpr int kClientWidth = testing::kAboutClientWidth;
+constexpr int kClientHeight = testing::kAboutClientHeight;
+constexpr platform::Rgb kButtonFace = testing::kAboutBackground;
 
 class AboutWindow : public ::testing::Test {
  protected:
   // Starts the program with the opener stand-in first on PATH, or with a PATH
   // that has no opener at all, and waits for its window to show its text.
   void Start(const std::vector<std::string>& args, bool with_opener = true) {
-    record_ = dir_.path() + "/opened";
-    const std::string opener =
-        "#!/bin/sh\n"
-        "line=\"$# <$1>\"\n"
-        "echo \"$line\" >> '" +
-        record_ + "'\n";
-    dir_.WriteFile("xdg-open", opener, /*executable=*/true);
     xtest::Environment env = xtest::ProgramEnvironment(server_.display_name(), runtime_.path());
-    env.Set("PATH", with_opener ? dir_.path() : empty_.path());
+    env.Set("PATH", with_opener ? opener_.folder() : empty_.path());
     program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
 
     ASSERT_TRUE(WaitUntil([&] {
@@ -100,20 +75,11 @@ class AboutWindow : public ::testing::Test {
     client_.ClickButton(Button1);
   }
 
-  // The opener's calls so far, one line each: the argument count, then the
-  // first argument in <>.
-  std::vector<std::string> Opened() const {
-    std::vector<std::string> lines;
-    std::ifstream in(record_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  std::vector<std::string> WaitForOpens(std::size_t count) {
-    WaitUntil([&] { return Opened().size() >= count; });
-    return Opened();
+  std::vector<std::string> WaitForOpens(std::size_t count) const {
+    return opener_.WaitForOpens(count);
   }
   static std::vector<std::string> Requests(std::size_t count) {
-    return std::vector<std::string>(count, std::string("1 <") + ZELVAR_SITE_ADDRESS + ">");
+    return xtest::OpenRequests(ZELVAR_SITE_ADDRESS, count);
   }
 
   // The close box of a window manager: the program ends at once, with status
@@ -130,9 +96,8 @@ class AboutWindow : public ::testing::Test {
   xtest::XvfbServer server_;
   xtest::XClient client_{server_.display_name()};
   xtest::TempDir runtime_;
-  xtest::TempDir dir_;
+  xtest::OpenerStandIn opener_;
   xtest::TempDir empty_;
-  std::string record_;
   std::unique_ptr<ChildProcess> program_;
   Window window_ = None;
 };
@@ -232,44 +197,10 @@ TEST_F(AboutWindow, ShowsTheLogoAndCentresTheLabelsOnTheOuterWidth) {
 
   EXPECT_EQ(client.At(2, 2), kButtonFace);
   EXPECT_EQ(client.At(kClientWidth - 3, kClientHeight - 3), kButtonFace);
-  const platform::Image logo = platform::DecodeBmp(art::MiniBmpFile());
-  ASSERT_EQ(logo.width, 150);
-  ASSERT_EQ(logo.height, 112);
-  int differing = 0;
-  for (int y = 0; y < logo.height; ++y) {
-    for (int x = 0; x < logo.width; ++x) differing += client.At(76 + x, 8 + y) != logo.At(x, y);
-  }
-  EXPECT_EQ(differing, 0) << "pixels of the logo at (76, 8) that differ from MINIBMP";
-
-  // Centred on the outer width W = 292 + 3 + 3 = 298: a label's middle is at
-  // 149, three pixels right of the client area's middle. The ink lies within
-  // a pixel or two of the label's edges (the glyphs' side bearings).
-  struct Row {
-    const char* name;
-    int top;
-    platform::Rgb colour;  // of the text's solid strokes
-  };
-  for (const Row& row : {Row{"invitation", 136, platform::MakeRgb(0, 0, 0)},
-                         Row{"link", 160, platform::MakeRgb(0, 0, 255)}}) {
-    SCOPED_TRACE(row.name);
-    const Ink ink = InkIn(client, row.top, 19);
-    ASSERT_GE(ink.left, 0);
-    const bool cut_on_both_sides = ink.left == 0 && ink.right == kClientWidth - 1;
-    if (!cut_on_both_sides) {
-      EXPECT_NEAR(ink.left + ink.right, 2 * 149 - 1, 3);
-    }
-    bool coloured = false;
-    for (int x = ink.left; x <= ink.right; ++x) {
-      coloured = coloured || client.At(x, row.top + 9) == row.colour;
-    }
-    EXPECT_TRUE(coloured) << "no pixel of the text's own colour";
-  }
-  // "Please visit our site" is 147 pixels wide: its left edge is
-  // (298 - 147) / 2 = 75, and the P stands a pixel or two inside it.
-  const Ink invitation = InkIn(client, 136, 19);
-  EXPECT_GE(invitation.left, 75);
-  EXPECT_LE(invitation.left, 77);
-  EXPECT_LE(invitation.right, 75 + 147 - 1);
+  ExpectLogo(client);
+  // The ink of a label may span the whole client area where a fallback font
+  // is wider than the window.
+  ExpectCentredLabels(client, /*may_be_cut=*/true);
 
   CloseAndExpectQuietExit();
 }

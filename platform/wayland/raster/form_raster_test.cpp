@@ -9,18 +9,22 @@
 #include <vector>
 
 #include "about/zelvar_setup.h"
-#include "art/art.h"
 #include "platform/foreign_window.h"
 #include "platform/platform.h"
 #include "platform/posix/desktop_style.h"
 #include "platform/wayland/raster/raster_font.h"
+#include "tests/support/about_layout.h"
 
 namespace zelvar::platform {
 namespace {
 
-constexpr int kClientWidth = 292;
-constexpr int kClientHeight = 186;
-constexpr Rgb kButtonFace = MakeRgb(212, 208, 200);
+using testing::ExpectCentredLabels;
+using testing::ExpectLogo;
+using testing::Ink;
+using testing::InkIn;
+constexpr int kClientWidth = testing::kAboutClientWidth;
+constexpr int kClientHeight = testing::kAboutClientHeight;
+constexpr Rgb kButtonFace = testing::kAboutBackground;
 constexpr Rgb kBlack = MakeRgb(0, 0, 0);
 constexpr Rgb kBlue = MakeRgb(0, 0, 255);
 
@@ -81,23 +85,6 @@ class FormOnlyPlatform final : public Platform {
   PaintedForm* form = nullptr;
 };
 
-// The columns of one band of rows that differ from the background.
-struct Ink {
-  int left = -1;  // -1: none
-  int right = -1;
-};
-Ink InkIn(const Image& client, int top, int height) {
-  Ink ink;
-  for (int y = top; y < top + height; ++y) {
-    for (int x = 0; x < client.width; ++x) {
-      if (client.At(x, y) == kButtonFace) continue;
-      if (ink.left < 0 || x < ink.left) ink.left = x;
-      if (x > ink.right) ink.right = x;
-    }
-  }
-  return ink;
-}
-
 // The About window as the program builds it, painted in software.
 class PaintedAboutWindow : public ::testing::Test {
  protected:
@@ -118,12 +105,7 @@ TEST_F(PaintedAboutWindow, ShowsTheBackgroundLogoAndCentredLabels) {
     EXPECT_EQ(client.At(x, y), kButtonFace) << x << "," << y;
   }
 
-  const Image logo = DecodeBmp(art::MiniBmpFile());
-  int differing = 0;
-  for (int y = 0; y < logo.height; ++y) {
-    for (int x = 0; x < logo.width; ++x) differing += client.At(76 + x, 8 + y) != logo.At(x, y);
-  }
-  EXPECT_EQ(differing, 0) << "pixels of the logo at (76, 8) that differ from MINIBMP";
+  ExpectLogo(client);
   // Nothing but the logo and the two label lines is painted.
   EXPECT_EQ(InkIn(client, 0, 8).left, -1);
   EXPECT_EQ(InkIn(client, 120, 16).left, -1);
@@ -135,10 +117,7 @@ TEST_F(PaintedAboutWindow, ShowsTheBackgroundLogoAndCentredLabels) {
   EXPECT_EQ(setup.Label1->Width(), 147);
   EXPECT_EQ(setup.Label1->Left(), 75);
   EXPECT_EQ(setup.Label1->Height(), 19);
-  const Ink invitation = InkIn(client, 136, 19);
-  EXPECT_GE(invitation.left, 75);
-  EXPECT_LE(invitation.left, 77);
-  EXPECT_LE(invitation.right, 75 + 147 - 1);
+  ExpectCentredLabels(client, /*may_be_cut=*/false);
 
   struct Row {
     const char* name;

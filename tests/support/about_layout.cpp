@@ -1,0 +1,63 @@
+#include "tests/support/about_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "art/art.h"
+
+namespace zelvar::testing {
+
+Ink InkIn(const platform::Image& client, int top, int height) {
+  Ink ink;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = 0; x < client.width; ++x) {
+      if (client.At(x, y) == kAboutBackground) continue;
+      if (ink.left < 0 || x < ink.left) ink.left = x;
+      if (x > ink.right) ink.right = x;
+    }
+  }
+  return ink;
+}
+
+void ExpectLogo(const platform::Image& client) {
+  const platform::Image logo = platform::DecodeBmp(art::MiniBmpFile());
+  ASSERT_EQ(logo.width, 150);
+  ASSERT_EQ(logo.height, 112);
+  int differing = 0;
+  for (int y = 0; y < logo.height; ++y) {
+    for (int x = 0; x < logo.width; ++x) differing += client.At(76 + x, 8 + y) != logo.At(x, y);
+  }
+  EXPECT_EQ(differing, 0) << "pixels of the logo at (76, 8) that differ from MINIBMP";
+}
+
+void ExpectCentredLabels(const platform::Image& client, bool may_be_cut) {
+  // The ink lies within a pixel or two of the label's edges (the glyphs'
+  // side bearings).
+  struct Row {
+    const char* name;
+    int top;
+    platform::Rgb colour;  // of the text's solid strokes
+  };
+  for (const Row& row : {Row{"invitation", 136, platform::MakeRgb(0, 0, 0)},
+                         Row{"link", 160, platform::MakeRgb(0, 0, 255)}}) {
+    SCOPED_TRACE(row.name);
+    const Ink ink = InkIn(client, row.top, 19);
+    ASSERT_GE(ink.left, 0);
+    const bool cut_on_both_sides = ink.left == 0 && ink.right == kAboutClientWidth - 1;
+    if (!may_be_cut || !cut_on_both_sides) {
+      EXPECT_NEAR(ink.left + ink.right, 2 * 149 - 1, 3);
+    }
+    bool coloured = false;
+    for (int x = ink.left; x <= ink.right; ++x) {
+      coloured = coloured || client.At(x, row.top + 9) == row.colour;
+    }
+    EXPECT_TRUE(coloured) << "no pixel of the text's own colour";
+  }
+  // "Please visit our site" is 147 pixels wide: its left edge is
+  // (298 - 147) / 2 = 75, and the P stands a pixel or two inside it.
+  const Ink invitation = InkIn(client, 136, 19);
+  EXPECT_GE(invitation.left, 75);
+  EXPECT_LE(invitation.left, 77);
+  EXPECT_LE(invitation.right, 75 + 147 - 1);
+}
+
+}  // namespace zelvar::testing

@@ -1,0 +1,40 @@
+#pragma once
+// What the About window looks like wherever it is painted: its client size
+// and background, where a user clicks, and the checks of the logo and the
+// two labels on a client-area image (X11, Wayland, the software painter).
+
+#include "platform/image.h"
+
+namespace zelvar::testing {
+
+inline constexpr int kAboutClientWidth = 292;
+inline constexpr int kAboutClientHeight = 186;
+inline constexpr platform::Rgb kAboutBackground = platform::MakeRgb(212, 208, 200);
+
+// Where a user clicks, in client coordinates.
+struct Point {
+  int x;
+  int y;
+};
+inline constexpr Point kOnLogo{151, 64};
+inline constexpr Point kOnInvitation{148, 145};
+inline constexpr Point kOnLink{149, 169};
+inline constexpr Point kOnBackground{20, 60};  // left of the logo
+
+// The columns of one band of rows that are not the background colour.
+struct Ink {
+  int left = -1;  // -1: none
+  int right = -1;
+};
+Ink InkIn(const platform::Image& client, int top, int height);
+
+// The 150 x 112 logo, pixel for pixel, at (76, 8).
+void ExpectLogo(const platform::Image& client);
+
+// Both labels centred on the outer width 292 + 3 + 3 = 298 (a label's middle
+// at 149, three pixels right of the client area's middle), in their own
+// colours. With `may_be_cut`, a label whose ink spans the whole client area
+// (a fallback font wider than the window) is not checked for centring.
+void ExpectCentredLabels(const platform::Image& client, bool may_be_cut);
+
+}  // namespace zelvar::testing
