@@ -22,13 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import saver_figures  # noqa: E402  (the Release build)
-from x_host import HostWindow, Xvfb  # noqa: E402
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+from x_host import HostWindow, Xvfb, cpu_seconds  # noqa: E402
 
 
 def memory_kib(pid):

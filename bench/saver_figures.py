@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from x_host import Xvfb
+from x_host import Xvfb, cpu_seconds
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -80,15 +80,12 @@ class ScreenReader:
 
 
 def process_figures(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    ticks = int(fields[11]) + int(fields[12])  # utime + stime
     peak_kib = 0
     with open(f"/proc/{pid}/status") as f:
         for line in f:
             if line.startswith("VmHWM:"):
                 peak_kib = int(line.split()[1])
-    return ticks / os.sysconf("SC_CLK_TCK"), peak_kib
+    return cpu_seconds(pid), peak_kib
 
 
 def measure(exe, width, height, seconds):

@@ -15,7 +15,6 @@ import glob
 import os
 import pwd
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -23,12 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import saver_figures  # noqa: E402  (shares the build, Xvfb and /proc readers)
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+from x_host import cpu_seconds, stop_process  # noqa: E402
 
 
 class Sway:
@@ -79,13 +73,7 @@ class Sway:
                 and red.count(0) == len(red) and blue.count(0) == len(blue))
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -111,12 +99,7 @@ def run_saver(exe, env, any_green, server_pid, seconds):
             server = cpu_seconds(server_pid) - server0
             _, peak_kib = saver_figures.process_figures(saver.pid)
         finally:
-            saver.send_signal(signal.SIGTERM)
-            try:
-                saver.wait(5)
-            except subprocess.TimeoutExpired:
-                saver.kill()
-                saver.wait()
+            stop_process(saver)
     return {"client": 100 * client / wall, "server": 100 * server / wall,
             "peak_mib": peak_kib / 1024, "first_ms": None if first_rain is None else first_rain * 1000}
 

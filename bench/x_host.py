@@ -1,6 +1,7 @@
-"""What the benchmark scripts share: a private Xvfb, and a plain window made
-through libX11 (ctypes, so python3's standard library is enough) for the
-program to be hosted in, as a screen saver's host would make one.
+"""What the benchmark scripts share: stopping a process they started, its
+processor time, a private Xvfb, and a plain window made through libX11
+(ctypes, so python3's standard library is enough) for the program to be
+hosted in, as a screen saver's host would make one.
 """
 
 import ctypes
@@ -9,6 +10,24 @@ import os
 import select
 import subprocess
 import time
+
+
+def stop_process(process, grace=5):
+    """SIGTERM, then SIGKILL when it has not ended within `grace` seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def cpu_seconds(pid):
+    """User plus system time of the process so far, in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 class Xvfb:
@@ -37,13 +56,7 @@ class Xvfb:
         self.number = int(number)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
 
 
 def _libx11():
