@@ -9,7 +9,7 @@
 namespace zelvar::platform {
 namespace {
 
-TEST(RunReportingErrors, ShowsWhatEscapesCaptionedWithTheApplicationTitle) {
+TEST(HandlerErrors, WhatEscapesIsShownOrWrittenWithTheApplicationTitle) {
   struct Case {
     const char* name;
     std::function<void()> handler;
@@ -31,6 +31,17 @@ TEST(RunReportingErrors, ShowsWhatEscapesCaptionedWithTheApplicationTitle) {
       ASSERT_EQ(platform.errors.size(), 1u);
       EXPECT_EQ(platform.errors[0].first, "zelvar");
       EXPECT_EQ(platform.errors[0].second, c.reported);
+    }
+    EXPECT_TRUE(platform.error_lines.empty()) << "a box, not a line";
+
+    MemoryPlatform quiet(10, 10);
+    quiet.SetApplicationTitle("zelvar");
+    RunWritingErrors(quiet, c.handler);
+    EXPECT_TRUE(quiet.errors.empty()) << "a line, not a box";
+    if (c.reported == nullptr) {
+      EXPECT_TRUE(quiet.error_lines.empty());
+    } else {
+      EXPECT_EQ(quiet.error_lines, std::vector<std::string>{std::string("zelvar: ") + c.reported});
     }
   }
 }

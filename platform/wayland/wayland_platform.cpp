@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/foreign_window.h"
@@ -136,8 +135,8 @@ void WaylandPlatform::RunModal(const std::function<bool()>& done) {
 void WaylandPlatform::Guarded(const std::function<void()>& call, bool report) {
   if (report) {
     RunReportingErrors(*this, call);
-  } else if (const std::optional<std::string> message = CatchEscapedError(call)) {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), message->c_str());
+  } else {
+    RunWritingErrors(*this, call);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 
 #include "platform/handler_errors.h"
@@ -139,8 +138,8 @@ void X11Platform::RunModal(const std::function<bool()>& done) {
 void X11Platform::Guarded(const std::function<void()>& call, bool report) {
   if (report) {
     RunReportingErrors(*this, call);
-  } else if (const std::optional<std::string> message = CatchEscapedError(call)) {
-    std::fprintf(stderr, "%s: %s\n", ApplicationTitle().c_str(), message->c_str());
+  } else {
+    RunWritingErrors(*this, call);
   }
 }
 

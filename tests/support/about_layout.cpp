@@ -6,6 +6,17 @@
 
 namespace zelvar::testing {
 
+std::vector<ClickStep> ClickSteps() {
+  return {
+      {"background", {kOnBackground}, 0},
+      {"logo", {kOnLogo}, 1},
+      {"invitation", {kOnInvitation}, 2},
+      {"link", {kOnLink}, 3},
+      {"three on the link", {kOnLink, kOnLink, kOnLink}, 6},
+      {"just left of the logo", {Point{74, 60}}, 6},
+  };
+}
+
 Ink InkIn(const platform::Image& client, int top, int height) {
   Ink ink;
   for (int y = top; y < top + height; ++y) {

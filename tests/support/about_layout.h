@@ -3,6 +3,9 @@
 // and background, where a user clicks, and the checks of the logo and the
 // two labels on a client-area image (X11, Wayland, the software painter).
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/image.h"
 
 namespace zelvar::testing {
@@ -20,6 +23,16 @@ inline constexpr Point kOnLogo{151, 64};
 inline constexpr Point kOnInvitation{148, 145};
 inline constexpr Point kOnLink{149, 169};
 inline constexpr Point kOnBackground{20, 60};  // left of the logo
+
+// Clicks on the window in order, each step with the open requests made since
+// the start: a step that wrongly opens something shows up as one too many in
+// a later step's count.
+struct ClickStep {
+  const char* name;
+  std::vector<Point> clicks;
+  std::size_t opened_after;
+};
+std::vector<ClickStep> ClickSteps();
 
 // The columns of one band of rows that are not the background colour.
 struct Ink {

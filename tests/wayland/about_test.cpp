@@ -235,22 +235,7 @@ TEST_F(WaylandAboutTest, EachClickOnTheLogoOrALabelOpensTheAddressOnce) {
   const std::optional<platform::Image> before = Client();
   ASSERT_TRUE(before);
 
-  // Requests are counted in order, so a step that wrongly opens something
-  // shows up as one too many in a later step's count.
-  struct Step {
-    const char* name;
-    std::vector<Point> clicks;
-    std::size_t opened_after;  // requests since the start
-  };
-  const Step steps[] = {
-      {"background", {kOnBackground}, 0},
-      {"logo", {kOnLogo}, 1},
-      {"invitation", {kOnInvitation}, 2},
-      {"link", {kOnLink}, 3},
-      {"three on the link", {kOnLink, kOnLink, kOnLink}, 6},
-      {"just left of the logo", {Point{74, 60}}, 6},
-  };
-  for (const Step& step : steps) {
+  for (const testing::ClickStep& step : testing::ClickSteps()) {
     SCOPED_TRACE(step.name);
     for (const Point click : step.clicks) ClickAt(click);
     EXPECT_EQ(WaitForOpens(step.opened_after), Requests(step.opened_after));
