@@ -29,14 +29,7 @@ namespace {
 using xtest::kPatience;
 using xtest::WaitUntil;
 
-using testing::ExpectCentredLabels;
-using testing::ExpectLogo;
-using testing::InkIn;
-using testing::kOnBackground;
-using testing::kOnInvitation;
-using testing::kOnLink;
-using testing::kOnLogo;
-using testing::Point;
+using namespace zelvar::testing;  // the About window as every backend shows it
 constexpr int kClientWidth = testing::kAboutClientWidth;
 constexpr int kClientHeight = testing::kAboutClientHeight;
 constexpr platform::Rgb kButtonFace = testing::kAboutBackground;

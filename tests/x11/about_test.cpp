@@ -35,12 +35,7 @@ using xtest::ChildProcess;
 using xtest::WaitUntil;
 
 constexpr const char* kTitle = "Zelvar Screensaver";
-using testing::ExpectCentredLabels;
-using testing::ExpectLogo;
-using testing::InkIn;
-using testing::kOnLink;
-using testing::kOnLogo;
-using testing::Point;
+using namespace zelvar::testing;  // the About window as every backend shows it
 constexpr int kClientWidth = testing::kAboutClientWidth;
 constexpr int kClientHeight = testing::kAboutClientHeight;
 constexpr platform::Rgb kButtonFace = testing::kAboutBackground;

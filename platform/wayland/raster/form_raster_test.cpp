@@ -18,10 +18,7 @@
 namespace zelvar::platform {
 namespace {
 
-using testing::ExpectCentredLabels;
-using testing::ExpectLogo;
-using testing::Ink;
-using testing::InkIn;
+using namespace zelvar::testing;  // the About window as every backend shows it
 constexpr int kClientWidth = testing::kAboutClientWidth;
 constexpr int kClientHeight = testing::kAboutClientHeight;
 constexpr Rgb kButtonFace = testing::kAboutBackground;
