@@ -53,16 +53,21 @@ TEST_F(WineAboutTest, ShowsTheLogoAndLinkAndOpensTheAddressOncePerClickOnThem) {
 
   // The logo marks where the client area is, whatever frame Wine draws.
   const platform::Image logo = platform::DecodeBmp(art::MiniBmpFile());
-  std::optional<std::pair<int, int>> logo_at;
-  xtest::WaitUntil(
+  // Plain ints rather than the optional itself: GCC 12 at -O2 cannot see that the assertion
+  // guards every later use and reports -Wmaybe-uninitialized.
+  int client_x = 0;
+  int client_y = 0;
+  const bool logo_found = xtest::WaitUntil(
       [&] {
-        logo_at = FindPicture(x().GrabScreen(), logo, *window);
-        return logo_at.has_value();
+        const std::optional<std::pair<int, int>> at =
+            FindPicture(x().GrabScreen(), logo, *window);
+        if (!at) return false;
+        client_x = at->first - kLogoLeft;
+        client_y = at->second - kLogoTop;
+        return true;
       },
       kWinePatience);
-  ASSERT_TRUE(logo_at) << "the logo is not shown as stored";
-  const int client_x = logo_at->first - kLogoLeft;
-  const int client_y = logo_at->second - kLogoTop;
+  ASSERT_TRUE(logo_found) << "the logo is not shown as stored";
 
   // The link is the one blue thing in the window.
   const platform::Image link_line =

@@ -152,10 +152,12 @@ int CountNotGreen(const platform::Image& image, std::string& first) {
       const platform::Rgb pixel = image.At(x, y);
       if (platform::RedOf(pixel) == 0 && platform::BlueOf(pixel) == 0) continue;
       if (count++ == 0) {
-        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") = rgb(" +
-                std::to_string(platform::RedOf(pixel)) + ", " +
-                std::to_string(platform::GreenOf(pixel)) + ", " +
-                std::to_string(platform::BlueOf(pixel)) + ")";
+        // A stream, not `"(" + std::to_string(...)`: GCC 12 at -O3 reports a false
+        // -Wrestrict inside libstdc++ for that concatenation.
+        std::ostringstream where;
+        where << "(" << x << ", " << y << ") = rgb(" << platform::RedOf(pixel) << ", "
+              << platform::GreenOf(pixel) << ", " << platform::BlueOf(pixel) << ")";
+        first = where.str();
       }
     }
   }
