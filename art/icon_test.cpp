@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "art/art.h"
+#include "icon_rules_test_util.h"
 #include "picture_bytes_test_util.h"
 
 namespace zelvar::art::test {
@@ -91,28 +90,7 @@ TEST(ProgramIcon, GreenLetterCentredOnBlack) {
   for (const IconImage& image : kImages) {
     SCOPED_TRACE(image.side);
     const Pixels24 px = ImagePixels(image);
-    bool solid = false;
-    int left = image.side, right = -1, top = image.side, bottom = -1;
-    for (int y = 0; y < image.side; ++y) {
-      for (int x = 0; x < image.side; ++x) {
-        const Rgb p = px.At(x, y);
-        ASSERT_TRUE(p.red == 0 && p.blue == 0) << x << "," << y;
-        EXPECT_LE(p.green, 160) << "edges are darker than the letter";
-        solid = solid || p.green == 160;
-        if (p.green == 0) continue;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-      }
-    }
-    EXPECT_TRUE(solid);
-    ASSERT_GE(right, 0) << "no letter";
-    const int margin_left = left, margin_right = image.side - 1 - right;
-    const int margin_top = top, margin_bottom = image.side - 1 - bottom;
-    EXPECT_GE(std::min({margin_left, margin_right, margin_top, margin_bottom}), 1);
-    EXPECT_LE(std::abs(margin_left - margin_right), 1);
-    EXPECT_LE(std::abs(margin_top - margin_bottom), 1);
+    ExpectGreenLetterCentredOnBlack(image.side, [&](int x, int y) { return px.At(x, y); });
   }
 }
 

@@ -48,6 +48,14 @@ TEST(ArtGenerator, RerenderingReproducesTheCommittedFiles) {
         std::equal(rendered.begin(), rendered.end(), f.committed.begin(), f.committed.end()))
         << f.name << " differs from the committed file; run the regenerate_art target";
   }
+  // The theme icons are installed, not compiled in: compared with the files under art/.
+  for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+    const fs::path name = fs::path("icons") / ("zelvar-" + std::to_string(side) + ".png");
+    const std::vector<unsigned char> rendered = ReadAll(out / name);
+    EXPECT_FALSE(rendered.empty()) << name;
+    EXPECT_EQ(rendered, ReadAll(fs::path(ZELVAR_ART_DIR) / name))
+        << name << " differs from the committed file; run the regenerate_art target";
+  }
   fs::remove_all(out);
 #endif
 }

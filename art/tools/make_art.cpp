@@ -8,15 +8,20 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "font_raster.h"
 #include "glyph_sheets.h"
 #include "icon.h"
 #include "image_files.h"
+#include "png_file.h"
 #include "preview.h"
 
 namespace {
+
+// The sizes of the desktop icon theme's pictures (hicolor/<N>x<N>/apps).
+constexpr int kThemeIconSides[] = {16, 24, 32, 48, 64, 128, 256};
 
 constexpr const char* kDefaultFont =
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
@@ -49,6 +54,12 @@ int main(int argc, char** argv) {
     const tools::GreenImage icons[] = {tools::MakeIconImage(font, 32),
                                        tools::MakeIconImage(font, 16)};
     WriteFile(out_dir / "mainicon.ico", tools::EncodeIco(icons));
+    // Each size is drawn from the outline, not scaled from another size.
+    std::filesystem::create_directories(out_dir / "icons");
+    for (const int side : kThemeIconSides) {
+      WriteFile(out_dir / "icons" / ("zelvar-" + std::to_string(side) + ".png"),
+                tools::EncodePng(tools::MakeIconImage(font, side)));
+    }
   } catch (const std::exception& e) {
     std::cerr << argv[0] << ": " << e.what() << "\n";
     return 1;

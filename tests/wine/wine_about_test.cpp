@@ -59,8 +59,7 @@ TEST_F(WineAboutTest, ShowsTheLogoAndLinkAndOpensTheAddressOncePerClickOnThem) {
   int client_y = 0;
   const bool logo_found = xtest::WaitUntil(
       [&] {
-        const std::optional<std::pair<int, int>> at =
-            FindPicture(x().GrabScreen(), logo, *window);
+        const std::optional<std::pair<int, int>> at = FindPicture(x().GrabScreen(), logo, *window);
         if (!at) return false;
         client_x = at->first - kLogoLeft;
         client_y = at->second - kLogoTop;
