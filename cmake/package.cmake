@@ -1,0 +1,37 @@
+# The Debian package, made by CPack from the install rules (scripts/package.sh runs it).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zelvar)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Zelvar authors")
+set(CPACK_PACKAGE_CONTACT "The Zelvar authors <zelvar@zelvar.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "digital rain screen saver for X11")
+# Lines of at most 80 characters, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zelvar fills the screen with digital rain: columns of green glyphs fall down
+a black, borderless full-screen window, a bright glyph at each head and dim
+glyphs behind it, while about one column in three falls as a black eraser
+that wipes the trails away.
+
+It runs on its own (zelvar /s), as a display mode of xscreensaver, inside
+xsecurelock and the MATE screen saver, or as a moving desktop background
+(zelvar --root), and speaks the Windows screen-saver command line.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZELVAR_SITE_ADDRESS})
+# The libraries the program links come from dpkg-shlibdeps; the font is the About window's.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
+
+# Debian wants the manual page and the changelog compressed, which the plain install does not
+# do; this runs on CPack's staging tree before the package is made.
+configure_file(packaging/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+set(CPACK_ZELVAR_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_docs.cmake)
+
+include(CPack)

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Makes the packages users install, into dist/:
+#   dist/zelvar_<version>_amd64.deb      Debian 12 (CPack, with Debian's hardening flags)
+#   dist/zelvar-<version>-setup.exe      Windows 64-bit setup (NSIS)
+# Installs the packages it needs first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --windows
+
+jobs=$(nproc)
+mkdir -p dist
+
+# Debian: a Release build of the program alone, with the flags Debian builds its own
+# packages with, installed under /usr into CPack's staging tree.
+build=build/package
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  -DZELVAR_TESTS=OFF -DZELVAR_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+rm -rf "$build/cpack"
+cpack --config "$build/CPackConfig.cmake" -B "$build/cpack" >/dev/null
+deb=$(find "$build/cpack" -maxdepth 1 -name 'zelvar_*_amd64.deb')
+cp "$deb" dist/
+echo "dist/$(basename "$deb")"
+
+# Windows: the cross build's setup target.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs" --target setup
+setup=$(find build/windows -maxdepth 1 -name 'zelvar-*-setup.exe')
+cp "$setup" dist/
+echo "dist/$(basename "$setup")"
