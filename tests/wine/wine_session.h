@@ -44,6 +44,8 @@ class WineSession {
   std::unique_ptr<xtest::ChildProcess> Start(const std::string& program,
                                              const std::vector<std::string>& args,
                                              bool without_network = false);
+  // The Unix path of the prefix's C: drive.
+  std::string DriveC() const { return folder_.path() + "/prefix/drive_c"; }
   // Every address the shell has been asked to open so far, in order.
   std::vector<std::string> OpenedAddresses() const;
   // Sets a string value in the prefix's registry (wine reg add); throws
