@@ -14,9 +14,12 @@ packages=(
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq
   clang libfuzzer-14-dev libclang-rt-14-dev
+  libpng-dev file
+  desktop-file-utils libxml2-utils man-db
+  dpkg-dev lintian
 )
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64)
+  packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 nsis)
 fi
 
 missing=()

@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# The whole test suite from a fresh Debian 12 machine: installs what is
-# missing, builds with warnings as errors (plain and with ASan+UBSan), and
-# runs every test. The X11 tests start their own Xvfb servers; nothing is
-# left running.
+# The whole test suite from a fresh Debian 12 machine: installs what is missing, builds with
+# warnings as errors (GCC Release, GCC Debug with ASan+UBSan, Clang, and the Windows cross
+# build with its setup), runs every test, including the real program under Xvfb and the
+# Windows build and setup under Wine, then makes the packages and checks them. The X11 tests
+# start their own Xvfb servers; nothing is left running.
+#
+# As root, the Debian package is also installed with apt-get, run and purged again
+# (ZELVAR_NO_DEB_INSTALL=1 skips that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows
 
 jobs=$(nproc)
-# The Windows screen saver, cross-built first: the Wine tests run it.
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
 
-for config in debug asan; do
-  extra=()
-  [[ $config == asan ]] && extra=(-DZELVAR_SANITIZE=ON)
-  cmake -S . -B "build/$config" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${extra[@]}" >/dev/null
-  cmake --build "build/$config" -j "$jobs"
+# The Windows screen saver and its setup, cross-built first: the Wine tests run both.
+cmake --preset windows -DZELVAR_WERROR=ON >/dev/null
+cmake --build --preset windows -j "$jobs" --target all setup
+
+# Linux builds: name, compiler, build type, extra options. The first two run the tests; the
+# Clang build catches that compiler's warnings in all the code, tests included.
+builds=(
+  "release g++ Release"
+  "asan g++ Debug -DZELVAR_SANITIZE=ON"
+  "clang clang++ Release -DZELVAR_BENCH=OFF"
+)
+for build in "${builds[@]}"; do
+  read -r name compiler type extra <<<"$build"
+  cmake -S . -B "build/$name" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_BUILD_TYPE="$type" -DZELVAR_WERROR=ON ${extra:-} >/dev/null
+  cmake --build "build/$name" -j "$jobs"
 done
 scripts/fuzz.sh
 
@@ -38,8 +50,17 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for config in debug asan; do
+for config in release asan; do
   echo "== tests: $config"
   ctest --test-dir "build/$config" --output-on-failure -j "$jobs" || status=1
 done
+
+echo "== packages"
+scripts/package.sh || status=1
+deb=$(ls dist/zelvar_*_amd64.deb 2>/dev/null | head -n 1)
+install=()
+if [[ $(id -u) -eq 0 && "${ZELVAR_NO_DEB_INSTALL:-0}" != 1 ]]; then
+  install=(--install build/release/tests/install/install_tests)
+fi
+if [[ -n "$deb" ]]; then scripts/check-deb.sh "$deb" "${install[@]}" || status=1; else status=1; fi
 exit $status
