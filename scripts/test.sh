@@ -19,15 +19,18 @@ cmake --build --preset windows -j "$jobs" --target all setup
 
 # Linux builds: name, compiler, build type, extra options. The first two run the tests; the
 # Clang build catches that compiler's warnings in all the code, tests included.
+# Every option is given, so that a folder configured otherwise before (scripts/run.sh also
+# uses build/release) is brought back to what the suite needs.
 builds=(
-  "release g++ Release"
-  "asan g++ Debug -DZELVAR_SANITIZE=ON"
-  "clang clang++ Release -DZELVAR_BENCH=OFF"
+  "release g++ Release -DZELVAR_SANITIZE=OFF -DZELVAR_BENCH=ON"
+  "asan g++ Debug -DZELVAR_SANITIZE=ON -DZELVAR_BENCH=OFF"
+  "clang clang++ Release -DZELVAR_SANITIZE=OFF -DZELVAR_BENCH=OFF"
 )
 for build in "${builds[@]}"; do
-  read -r name compiler type extra <<<"$build"
-  cmake -S . -B "build/$name" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
-    -DCMAKE_BUILD_TYPE="$type" -DZELVAR_WERROR=ON ${extra:-} >/dev/null
+  read -r name compiler type options <<<"$build"
+  # shellcheck disable=SC2086 # the options are separate words
+  CXX=$compiler cmake -S . -B "build/$name" -G Ninja \
+    -DCMAKE_BUILD_TYPE="$type" -DZELVAR_WERROR=ON -DZELVAR_TESTS=ON $options >/dev/null
   cmake --build "build/$name" -j "$jobs"
 done
 scripts/fuzz.sh
@@ -50,10 +53,11 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for config in release asan; do
-  echo "== tests: $config"
-  ctest --test-dir "build/$config" --output-on-failure -j "$jobs" || status=1
-done
+echo "== tests: release"
+ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+# The Wine tests run the Windows build, the same in both configurations: once is enough.
+echo "== tests: asan"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" --label-exclude wine || status=1
 
 echo "== packages"
 scripts/package.sh || status=1
