@@ -9,6 +9,8 @@ scripts/install-deps.sh --windows
 
 jobs=$(nproc)
 mkdir -p dist
+# Only this version's packages in dist/, so that scripts looking there find these.
+rm -f dist/zelvar_*_amd64.deb dist/zelvar-*-setup.exe
 
 # Debian: a Release build of the program alone, with the flags Debian builds its own
 # packages with, installed under /usr into CPack's staging tree.
@@ -19,15 +21,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DZELVAR_TESTS=OFF -DZELVAR_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 rm -rf "$build/cpack"
 cpack --config "$build/CPackConfig.cmake" -B "$build/cpack" >/dev/null
-deb=$(find "$build/cpack" -maxdepth 1 -name 'zelvar_*_amd64.deb')
-cp "$deb" dist/
-echo "dist/$(basename "$deb")"
+cp "$build/cpack/zelvar_${version}_amd64.deb" dist/
+echo "dist/zelvar_${version}_amd64.deb"
 
 # Windows: the cross build's setup target.
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs" --target setup
-setup=$(find build/windows -maxdepth 1 -name 'zelvar-*-setup.exe')
-cp "$setup" dist/
-echo "dist/$(basename "$setup")"
+cp "build/windows/zelvar-${version}-setup.exe" dist/
+echo "dist/zelvar-${version}-setup.exe"
