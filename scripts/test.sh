@@ -17,8 +17,8 @@ jobs=$(nproc)
 cmake --preset windows -DZELVAR_WERROR=ON >/dev/null
 cmake --build --preset windows -j "$jobs" --target all setup
 
-# Linux builds: name, compiler, build type, extra options. The first two run the tests; the
-# Clang build catches that compiler's warnings in all the code, tests included.
+# Linux builds: name, compiler, build type, extra options. Each runs the tests; the Clang
+# build also catches that compiler's warnings in all the code, tests included.
 # Every option is given, so that a folder configured otherwise before (scripts/run.sh also
 # uses build/release) is brought back to what the suite needs.
 builds=(
@@ -58,6 +58,8 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 # The Wine tests run the Windows build, the same in both configurations: once is enough.
 echo "== tests: asan"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --label-exclude wine || status=1
+echo "== tests: clang"
+ctest --test-dir build/clang --output-on-failure -j "$jobs" --label-exclude wine || status=1
 
 echo "== packages"
 scripts/package.sh || status=1
