@@ -30,7 +30,8 @@ export DISPLAY=":$number"
 # The program's lock file and its own settings stay in the temporary folder.
 mkdir -m 0700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-unset XSCREENSAVER_WINDOW
+# The X11 backend on the private server, whatever session this runs in.
+unset XSCREENSAVER_WINDOW WAYLAND_DISPLAY ZELVAR_BACKEND
 
 "$build/app/zelvar" /s &
 pids+=($!)
