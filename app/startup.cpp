@@ -67,7 +67,6 @@ int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::str
               const std::vector<std::string>& args,
               const std::optional<std::string>& host_window_variable) {
   platform.SetApplicationTitle(DefaultApplicationTitle(program_path));
-  unit.ScreenDC = platform.GetScreenDC();
   int status = 0;
   try {
     status = Dispatch(platform, unit, args, host_window_variable);
@@ -83,9 +82,6 @@ int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::str
     platform.ShowError("Application Error", error.what());
     status = 1;
   }
-  // The unit's finalisation: after the loop, on every path.
-  platform.ReleaseScreenDC(unit.ScreenDC);
-  unit.ScreenDC = nullptr;
   return status;
 }
 

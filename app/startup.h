@@ -1,6 +1,6 @@
 #pragma once
-// Start-up: takes the screen's drawing surface, reads the two arguments the
-// screen-saver host passes, and hands the process to exactly one run.
+// Start-up: reads the two arguments the screen-saver host passes, and hands
+// the process to exactly one run.
 
 #include <optional>
 #include <string>

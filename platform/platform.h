@@ -1,12 +1,15 @@
 #pragma once
-// The narrow layer that stands in for the operating system. The core (rain/,
-// the mode rule, the painters' steps) talks only to this. CreatePlatform()
+// The narrow layer that stands in for the operating system, shaped by
+// windows: the saver draws through its window, monitor by monitor, never
+// into a whole-screen surface. The core (rain/, the mode rule, the painters'
+// steps) talks only to this. CreatePlatform()
 // returns one backend: on Windows win32; on Linux x11 or wayland, chosen at
 // start-up (platform/linux). The memory backend implements the same contract
 // for unit tests.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,22 +33,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // --- Screen and pictures -------------------------------------------------
-  // The drawing surface of the whole screen at screen coordinates (GetDC(0)).
-  // While the saver window exists, drawing goes through that window, which
-  // covers the screen from its origin: nothing outside it, and nothing of
-  // another window above it, is ever painted on.
-  virtual DeviceContext* GetScreenDC() = 0;
-  virtual void ReleaseScreenDC(DeviceContext* dc) = 0;
-  // The screen's size in pixels now, every monitor included: on X11 the
-  // whole X screen, on Windows the virtual screen, in physical pixels.
-  virtual int ScreenWidth() = 0;
-  virtual int ScreenHeight() = 0;
-  // A picture holding `image`'s pixels, ready for block copies.
+  // --- Pictures -------------------------------------------------------------
+  // A picture holding `image`'s pixels, ready for block copies into a saver
+  // window's surface.
   virtual std::unique_ptr<Bitmap> CreateBitmap(const Image& image) = 0;
-  // ShowCursor: adds 1 (show) or subtracts 1 (hide) from the pointer display
-  // count and returns the new count; the pointer shows while it is >= 0.
-  virtual int ShowCursor(bool show) = 0;
 
   // --- Single instance -----------------------------------------------------
   // Creates the named guard (CreateSemaphoreA + ERROR_ALREADY_EXISTS). Atomic
@@ -58,22 +49,19 @@ class Platform {
   // boxes raised inside the message loop.
   virtual void SetApplicationTitle(const std::string& title) = 0;
   virtual std::string ApplicationTitle() = 0;
-  // Creates and shows the saver window with `caption` as its title;
-  // Activate() comes before the loop delivers anything else. The timer runs
-  // from creation.
-  virtual std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events,
-                                                         const std::string& caption,
-                                                         int timer_interval_ms) = 0;
+  // Creates and shows the saver window with `caption` as its title, or,
+  // given `host`, starts the saver in that window of a screen-saver host
+  // (see SaverWindow). Activate() comes before the loop delivers anything
+  // else. The timer runs from creation. Throws HostWindowError naming
+  // host->source when the id names no window, or where savers cannot run in
+  // a host's window; nothing is drawn then.
+  virtual std::unique_ptr<SaverWindow> CreateSaverWindow(
+      FormEvents& events, const std::string& caption, int timer_interval_ms,
+      const std::optional<HostWindow>& host = std::nullopt) = 0;
   // Whether savers can run inside a screen-saver host's window here (X11).
   // Where they cannot, the host options mean nothing and the saver runs full
   // screen.
   virtual bool HostsSavers() { return false; }
-  // Starts the saver in `host` instead of a window of its own (see
-  // HostedSaverWindow). Throws HostWindowError naming host.source when the
-  // id names no window; nothing is drawn then.
-  virtual std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
-                                                                     const HostWindow& host,
-                                                                     int timer_interval_ms);
   // Runs the message loop until Terminate() is taken. An exception escaping a
   // handler is reported with ShowError(ApplicationTitle(), what) and the loop
   // goes on.

@@ -1,6 +1,6 @@
 #pragma once
-// The pointer display count behind Platform::ShowCursor() where the backend
-// keeps it itself: the pointer shows while the count is >= 0.
+// The pointer display count behind SaverWindow::ShowCursor(): the pointer
+// shows while the count is >= 0.
 
 namespace zelvar::platform {
 

@@ -1,10 +1,14 @@
 #pragma once
-// The saver's full-screen window and the events it delivers to its form, and
-// the window of a screen-saver host that it may draw in instead.
+// The saver's window: its monitors, its drawing surface, its pointer and the
+// events it delivers to its form. A window is the saver's own full-screen
+// window, or a screen-saver host's window that it draws in instead.
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/pointer_count.h"
 
 // X.h defines KeyPress as a macro; keep it out of these declarations
 // whatever was included first.
@@ -13,11 +17,31 @@
 
 namespace zelvar::platform {
 
+class DeviceContext;  // platform/graphics.h
+
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
+// One monitor a saver window covers: a rectangle in the window's own
+// coordinates, in physical pixels, and the whole-number factor by which the
+// desktop enlarges what it shows there (1 at 96 dpi, 2 at 192 dpi or a
+// Wayland output scale of 2). Monitors of one window never overlap.
+struct Monitor {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int scale = 1;  // >= 1
+  bool operator==(const Monitor&) const = default;
+};
+
+// The whole-number scale for a pixel density: dpi / 96 rounded to the
+// nearest whole number, halves up, at least 1 (120 -> 1, 144 -> 2, 192 -> 2,
+// 288 -> 3). A density of 0 or less (unknown) is 96.
+int ScaleForDpi(int dpi);
+
 // What a form hears from its window. Every call comes on the loop's one
-// thread, one at a time and each to its end. Positions are client
-// coordinates, which for the full-screen saver window are screen coordinates.
+// thread, one at a time and each to its end. Positions are the window's
+// coordinates in physical pixels.
 class FormEvents {
  public:
   // The window became the application's focused window: once, while it is
@@ -32,24 +56,56 @@ class FormEvents {
   // A key that yields a character by the saver's key table (no Tab, no
   // Delete, no Alt+key, no function, cursor or lone modifier keys).
   virtual void KeyPress(char ch) = 0;
-  // The system's close command (WM_CLOSE, WM_DELETE_WINDOW, Alt+F4).
+  // The system's close command (WM_CLOSE, WM_DELETE_WINDOW, Alt+F4, a
+  // host's window destroyed, a termination signal).
   virtual void CloseRequest() = 0;
+  // The monitors changed (one added or removed, a size or a scale changed,
+  // a host's window resized): the window now covers the new set, is cleared
+  // to black, and Monitors() gives the new list. Not an activation.
+  virtual void MonitorsChanged() = 0;
 
  protected:
   ~FormEvents() = default;
 };
 
-// A black, borderless window above every other window, covering the whole
-// screen, that receives the keyboard and the pointer while it runs.
+// The saver's window. Its own: black, borderless, above every other window,
+// covering every monitor, holding the keyboard and the pointer while it
+// runs. A host's: drawn in only; the host owns input, the pointer and the
+// screen, so it delivers no input events and leaves the pointer alone.
 class SaverWindow {
  public:
   virtual ~SaverWindow() = default;
   // false stops the window's timer; true starts it afresh, so the next tick
   // comes one interval later.
   virtual void SetTimerEnabled(bool enabled) = 0;
-};
+  // The monitors the window covers now; never empty while it is shown.
+  virtual std::vector<Monitor> Monitors() = 0;
+  // The window's drawing surface at its own coordinates in physical pixels,
+  // clipped to the window: nothing outside it, and nothing of another window
+  // above it, is ever painted on.
+  virtual DeviceContext* Surface() = 0;
+  // ShowCursor over this window: adds 1 (show) or subtracts 1 (hide) from
+  // the pointer display count and returns the new count; the pointer shows
+  // over the window while the count is >= 0.
+  virtual int ShowCursor(bool show) {
+    const bool was_hidden = pointer_.hidden();
+    const int count = pointer_.Change(show);
+    if (pointer_.hidden() != was_hidden) PointerHiddenChanged(pointer_.hidden());
+    return count;
+  }
+  // Whether this is a host's window, where the pointer and the input are the
+  // host's.
+  virtual bool Hosted() const { return false; }
 
-class DeviceContext;  // platform/graphics.h
+ protected:
+  // The display count crossed between shown and hidden. A host's window
+  // keeps the count and changes nothing.
+  virtual void PointerHiddenChanged(bool hidden) { (void)hidden; }
+  bool pointer_hidden() const { return pointer_.hidden(); }
+
+ private:
+  PointerCount pointer_;
+};
 
 // A window that another program owns (a screen-saver host), or the root
 // window, for the saver to draw in instead of a window of its own.
@@ -66,23 +122,6 @@ struct HostWindow {
 class HostWindowError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// The saver drawing in a host's window. The host owns the keyboard, the
-// pointer and the screen: no grab, no pointer change, no window of the
-// saver's own, and no input events. The form hears Activate() once the window
-// has been cleared to black, again after every change of its size (cleared
-// again first), Timer() as for its own window, and CloseRequest() when the
-// window is destroyed or the process is asked to end (SIGTERM, SIGINT,
-// SIGHUP).
-class HostedSaverWindow : public SaverWindow {
- public:
-  // The window's surface, at the window's own coordinates.
-  virtual DeviceContext* Surface() = 0;
-  // The window's size in pixels as last reported; the form is activated
-  // again after it changes.
-  virtual int Width() = 0;
-  virtual int Height() = 0;
 };
 
 }  // namespace zelvar::platform

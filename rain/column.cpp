@@ -26,10 +26,10 @@ void TZelvarColumn::Step() {
   Trail->DrawCell(LastGlyph, X, Y - CellHeight);
   LastGlyph = glyph;
   if (Y > Bottom) {
-    // 100 fixed positions whatever the screen's width: restarts may land
-    // beyond the right edge, where the copies are clipped away.
+    // On a narrow monitor some of the 100 positions lie beyond the right
+    // edge, where the copies are clipped away.
     Y = 0;
-    X = platform::Random(100) * CellWidth;
+    X = platform::Random(RestartSlots) * CellWidth;
   }
 }
 

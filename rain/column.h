@@ -9,6 +9,8 @@
 
 namespace zelvar {
 
+inline constexpr std::int32_t kRestartSlots = 100;
+
 class TZelvarColumn {
  public:
   TGraphicManager* Head = nullptr;   // draws the new glyph; not owned
@@ -22,12 +24,17 @@ class TZelvarColumn {
   std::int32_t X = 0;           // left edge, pixels
   std::int32_t CellWidth = 0;   // from the manager attached last
   std::int32_t CellHeight = 0;  // from the manager attached last
+  // A restart puts X at random(RestartSlots) * CellWidth: 100 slots (0 to
+  // 1,980 with 20-pixel cells), or, on a monitor wider than 2,000 logical
+  // pixels, one slot per cell across it, so that restarts reach its whole
+  // width.
+  std::int32_t RestartSlots = kRestartSlots;
 
   void SetHead(TGraphicManager* Manager);
   void SetTrail(TGraphicManager* Manager);
   void SetY(std::int32_t Value) { Y = Value; }
   // Draws random(GlyphCount) until it differs from LastGlyph, then, only at
-  // a restart, random(100) for the new X.
+  // a restart, random(RestartSlots) for the new X.
   void Step();
 };
 

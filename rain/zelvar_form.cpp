@@ -9,11 +9,9 @@ namespace zelvar {
 namespace {
 
 constexpr std::int32_t kCellSize = 20;
-
-std::unique_ptr<platform::Bitmap> LoadSheet(platform::Platform& platform,
-                                            std::span<const unsigned char> bmp) {
-  return platform.CreateBitmap(platform::DecodeBmp(bmp));
-}
+// Monitors wider than this (logical pixels) get restarts across their whole
+// width: the 100 fixed restart positions end at 1,980.
+constexpr std::int32_t kFixedRestartWidth = 2000;
 
 // Re-arms the timer when a tick ends, however it ends.
 class TimerRearm {
@@ -33,92 +31,131 @@ class TimerRearm {
 
 TZelvarForm::TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit,
                          const std::optional<platform::HostWindow>& host)
-    : Image1(LoadSheet(platform, art::DimSheetBmp())),
-      Image2(LoadSheet(platform, art::BrightSheetBmp())),
-      platform_(platform),
-      unit_(unit) {
+    : platform_(platform),
+      unit_(unit),
+      dim_image_(platform::DecodeBmp(art::DimSheetBmp())),
+      bright_image_(platform::DecodeBmp(art::BrightSheetBmp())) {
+  Image1 = platform_.CreateBitmap(dim_image_);
+  Image2 = platform_.CreateBitmap(bright_image_);
   unit_.ZelvarForm = this;
-  if (host) {
-    auto hosted = platform_.CreateHostedSaverWindow(*this, *host, kTimerIntervalMs);
-    hosted_ = hosted.get();
-    window_ = std::move(hosted);
-  } else {
-    window_ = platform_.CreateSaverWindow(*this, kSaverCaption, kTimerIntervalMs);
-  }
+  window_ = platform_.CreateSaverWindow(*this, kSaverCaption, kTimerIntervalMs, host);
+  unit_.ScreenDC = window_->Surface();
 }
 
 TZelvarForm::~TZelvarForm() {
+  // The scenes draw through the window's surface, which goes with it.
+  unit_.Scenes.clear();
+  unit_.ScreenDC = nullptr;
   if (unit_.ZelvarForm == this) unit_.ZelvarForm = nullptr;
 }
 
 void TZelvarForm::FormActivate() {
-  // A host's window stands in for the screen: its size, its surface.
-  const std::int32_t width = hosted_ ? hosted_->Width() : platform_.ScreenWidth();
-  if (width <= 800) unit_.ColumnCount = kNarrowColumns;
   RefX = -1;
   RefY = -1;
   // The host owns the pointer.
-  if (!hosted_) {
-    while (platform_.ShowCursor(false) >= 0) {
+  if (!window_->Hosted()) {
+    while (window_->ShowCursor(false) >= 0) {
     }
   }
-
-  unit_.EraseTile = platform_.CreateBitmap(platform::Image::Filled(20, 100, 0));
-  auto erase = std::make_unique<TGraphicManager>();
-  erase->Bitmap = unit_.EraseTile.get();
-  erase->CellWidth = Image2->Width();
-  erase->CellHeight = kCellSize;
-  auto head = std::make_unique<TGraphicManager>();
-  head->Bitmap = Image2.get();
-  head->CellWidth = Image2->Width();
-  head->CellHeight = kCellSize;
-  auto trail = std::make_unique<TGraphicManager>();
-  trail->Bitmap = Image1.get();
-  trail->CellWidth = Image1->Width();
-  trail->CellHeight = kCellSize;
-  unit_.EraseManager = std::move(erase);
-  unit_.HeadManager = std::move(head);
-  unit_.TrailManager = std::move(trail);
-
-  platform::Randomize();
-  for (std::int32_t i = 0; i < unit_.ColumnCount; ++i) {
-    if (hosted_) {
-      BuildColumn(i, hosted_->Width(), hosted_->Height());
-    } else {
-      BuildColumn(i, platform_.ScreenWidth(), platform_.ScreenHeight());
-    }
-  }
+  activated_ = true;
+  BuildScenes();
 }
 
-void TZelvarForm::BuildColumn(std::int32_t index, std::int32_t width, std::int32_t height) {
+void TZelvarForm::MonitorsChanged() {
+  // Before the first activation the activation builds them; after the close
+  // nothing is drawn any more.
+  if (!activated_ || closing_) return;
+  BuildScenes();
+}
+
+void TZelvarForm::BuildScenes() {
+  const std::vector<platform::Monitor> monitors = window_->Monitors();
+  std::vector<TZelvarScene> scenes(monitors.size());
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    // A narrow monitor seen once keeps its 80 columns in its slot.
+    if (i < unit_.Scenes.size()) scenes[i].ColumnCount = unit_.Scenes[i].ColumnCount;
+  }
+  platform::Randomize();
+  for (std::size_t i = 0; i < monitors.size(); ++i) BuildScene(scenes[i], monitors[i]);
+  unit_.Scenes = std::move(scenes);
+}
+
+void TZelvarForm::BuildScene(TZelvarScene& scene, const platform::Monitor& monitor) {
+  scene.Surface = std::make_unique<platform::MonitorSurface>(unit_.ScreenDC, monitor);
+  const std::int32_t width = scene.Surface->LogicalWidth();
+  const std::int32_t height = scene.Surface->LogicalHeight();
+  if (width <= 800) scene.ColumnCount = kNarrowColumns;
+
+  // Every picture at the monitor's scale, enlarged once here, so that a
+  // cell stays one block copy of physical pixels.
+  const int scale = scene.Surface->monitor().scale;
+  const auto picture = [&](const platform::Image& image) -> std::unique_ptr<platform::Bitmap> {
+    return std::make_unique<platform::ScaledBitmap>(
+        platform_.CreateBitmap(platform::EnlargeByWholePixels(image, scale)), scale);
+  };
+  platform::Bitmap* dim = Image1.get();
+  platform::Bitmap* bright = Image2.get();
+  if (scale > 1) {
+    scene.DimSheet = picture(dim_image_);
+    scene.BrightSheet = picture(bright_image_);
+    dim = scene.DimSheet.get();
+    bright = scene.BrightSheet.get();
+  }
+  scene.EraseTile = picture(platform::Image::Filled(20, 100, 0));
+
+  auto erase = std::make_unique<TGraphicManager>();
+  erase->Bitmap = scene.EraseTile.get();
+  erase->CellWidth = bright->Width();
+  erase->CellHeight = kCellSize;
+  auto head = std::make_unique<TGraphicManager>();
+  head->Bitmap = bright;
+  head->CellWidth = bright->Width();
+  head->CellHeight = kCellSize;
+  auto trail = std::make_unique<TGraphicManager>();
+  trail->Bitmap = dim;
+  trail->CellWidth = dim->Width();
+  trail->CellHeight = kCellSize;
+  scene.EraseManager = std::move(erase);
+  scene.HeadManager = std::move(head);
+  scene.TrailManager = std::move(trail);
+
+  for (std::int32_t i = 0; i < scene.ColumnCount; ++i) BuildColumn(scene, i, width, height);
+}
+
+void TZelvarForm::BuildColumn(TZelvarScene& scene, std::int32_t index, std::int32_t width,
+                              std::int32_t height) {
   auto column = std::make_unique<TZelvarColumn>();
   column->SetY(platform::Random(height / kCellSize) * kCellSize);
   if (platform::Random(3) == 2) {
-    column->SetHead(unit_.EraseManager.get());
-    column->SetTrail(unit_.EraseManager.get());
+    column->SetHead(scene.EraseManager.get());
+    column->SetTrail(scene.EraseManager.get());
     column->GlyphCount = 2;
   } else {
-    column->SetHead(unit_.HeadManager.get());
-    column->SetTrail(unit_.TrailManager.get());
+    column->SetHead(scene.HeadManager.get());
+    column->SetTrail(scene.TrailManager.get());
     column->GlyphCount = 40;
   }
   column->X = platform::Random(width / kCellSize) * kCellSize;
   column->Bottom = height;
-  platform::DeviceContext* target = hosted_ ? hosted_->Surface() : unit_.ScreenDC;
-  unit_.EraseManager->TargetDC = target;
-  unit_.HeadManager->TargetDC = target;
-  unit_.TrailManager->TargetDC = target;
-  unit_.Columns[static_cast<std::size_t>(index)] = std::move(column);
+  if (width > kFixedRestartWidth) column->RestartSlots = width / kCellSize;
+  platform::DeviceContext* target = scene.Surface.get();
+  scene.EraseManager->TargetDC = target;
+  scene.HeadManager->TargetDC = target;
+  scene.TrailManager->TargetDC = target;
+  scene.Columns[static_cast<std::size_t>(index)] = std::move(column);
 }
 
 void TZelvarForm::ZelvarTimerTimer() {
   window_->SetTimerEnabled(false);
   TimerRearm rearm(window_.get());
   // Before the first activation there is no scene; after the first close the
-  // eraser tile is gone. Either way nothing may be stepped.
-  if (closing_ || !unit_.EraseTile) return;
-  const std::int32_t count = unit_.ColumnCount;
-  for (std::int32_t i = 0; i < count; ++i) unit_.Columns[static_cast<std::size_t>(i)]->Step();
+  // eraser tiles are gone. Either way nothing may be stepped.
+  if (closing_) return;
+  for (TZelvarScene& scene : unit_.Scenes) {
+    if (!scene.EraseTile) continue;
+    const std::int32_t count = scene.ColumnCount;
+    for (std::int32_t i = 0; i < count; ++i) scene.Columns[static_cast<std::size_t>(i)]->Step();
+  }
 }
 
 void TZelvarForm::FormMouseMove(std::int32_t X, std::int32_t Y) {
@@ -130,7 +167,7 @@ void TZelvarForm::FormMouseMove(std::int32_t X, std::int32_t Y) {
   } else if (std::abs(X - RefX) > 2 && std::abs(Y - RefY) > 2) {
     RefX = X;
     RefY = Y;
-    platform_.ShowCursor(true);
+    window_->ShowCursor(true);
     Close();
   }
 }
@@ -148,7 +185,7 @@ void TZelvarForm::FormMouseDown(platform::MouseButton, std::int32_t, std::int32_
 }
 
 void TZelvarForm::FormClose() {
-  unit_.EraseTile.reset();
+  for (TZelvarScene& scene : unit_.Scenes) scene.EraseTile.reset();
 }
 
 void TZelvarForm::Close() {

@@ -1,9 +1,10 @@
 #pragma once
-// The full-screen saver: builds the scene when activated, steps every column
-// once per timer tick, and closes on a character key, a button, a click, the
-// system's close command or a real pointer movement. Given a host window, it
-// draws there instead, at the window's size, leaves the pointer alone, and
-// builds the scene afresh each time the window reports a new size.
+// The full-screen saver: builds a scene per monitor when activated, steps
+// every column of every monitor once per timer tick, and closes on a
+// character key, a button, a click, the system's close command or a real
+// pointer movement. Given a host window, it draws there instead (the window
+// is its one monitor) and leaves the pointer alone. When the monitors change
+// the scenes are built again for the new ones.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,8 @@ class TZelvarForm final : public platform::FormEvents {
   std::unique_ptr<platform::Bitmap> Image1;  // the dim sheet
   std::unique_ptr<platform::Bitmap> Image2;  // the bright sheet
 
+  platform::SaverWindow& Window() { return *window_; }
+
  private:
   void Activate() override { FormActivate(); }
   void Timer() override { ZelvarTimerTimer(); }
@@ -49,15 +52,22 @@ class TZelvarForm final : public platform::FormEvents {
   void MouseMove(int x, int y) override { FormMouseMove(x, y); }
   void KeyPress(char ch) override { FormKeyPress(ch); }
   void CloseRequest() override { Close(); }
+  void MonitorsChanged() override;
 
-  void BuildColumn(std::int32_t index, std::int32_t width, std::int32_t height);
+  // One scene per monitor, replacing those built before.
+  void BuildScenes();
+  void BuildScene(TZelvarScene& scene, const platform::Monitor& monitor);
+  void BuildColumn(TZelvarScene& scene, std::int32_t index, std::int32_t width,
+                   std::int32_t height);
 
   platform::Platform& platform_;
   ZelvarFormUnit& unit_;
   std::unique_ptr<platform::SaverWindow> window_;
-  platform::HostedSaverWindow* hosted_ = nullptr;  // window_, when it is a host's
-  std::int32_t RefX = -1;                          // pointer reference position; (-1, -1) is none
+  platform::Image dim_image_;     // the sheets' pixels, for enlarged copies
+  platform::Image bright_image_;  // on monitors of scale 2 and more
+  std::int32_t RefX = -1;  // pointer reference position; (-1, -1) is none
   std::int32_t RefY = -1;
+  bool activated_ = false;
   bool closing_ = false;
 };
 

@@ -29,51 +29,62 @@ void MemoryDC::CopyFrom(int x, int y, int width, int height, DeviceContext& sour
 MemoryPlatform::MemoryPlatform(int screen_width, int screen_height)
     : screen_(Image::Filled(screen_width, screen_height, 0)) {}
 
-DeviceContext* MemoryPlatform::GetScreenDC() {
-  ++screen_dc_gets;
-  return &screen_;
-}
-
-void MemoryPlatform::ReleaseScreenDC(DeviceContext*) {
-  ++screen_dc_releases;
-}
-
 std::unique_ptr<Bitmap> MemoryPlatform::CreateBitmap(const Image& image) {
+  ++bitmaps_created;
   return std::make_unique<MemoryBitmap>(image);
-}
-
-int MemoryPlatform::ShowCursor(bool show) {
-  cursor_count += show ? 1 : -1;
-  return cursor_count;
 }
 
 GuardResult MemoryPlatform::CreateNamedGuard(const std::string& name) {
   return held_guards.insert(name).second ? GuardResult::Created : GuardResult::AlreadyExists;
 }
 
-std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(FormEvents&,
-                                                               const std::string& caption,
-                                                               int interval_ms) {
-  saver_caption = caption;
+std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
+    FormEvents& events, const std::string& caption, int interval_ms,
+    const std::optional<HostWindow>& host) {
+  MemoryDC* surface = &screen_;
+  std::vector<Monitor> window_monitors = monitors;
+  if (host && !hosts_savers) throw HostWindowError(host->source + ": no host windows here");
+  if (host && !host->root) {
+    const auto found = host_windows.find(host->id);
+    if (found == host_windows.end()) throw HostWindowError(host->source + " names no window");
+    surface = &found->second;
+    window_monitors.clear();
+  }
+  if (window_monitors.empty()) {
+    window_monitors.push_back({0, 0, surface->image().width, surface->image().height, 1});
+  }
+  if (!host) saver_caption = caption;
   timer_interval_ms = interval_ms;
-  auto window = std::make_unique<MemorySaverWindow>();
+  auto window = std::make_unique<MemorySaverWindow>(*this, events, surface,
+                                                    std::move(window_monitors), host.has_value());
   last_window = window.get();
   return window;
 }
 
-std::unique_ptr<HostedSaverWindow> MemoryPlatform::CreateHostedSaverWindow(FormEvents&,
-                                                                           const HostWindow& host,
-                                                                           int interval_ms) {
-  MemoryDC* surface = &screen_;
-  if (!host.root) {
-    const auto found = host_windows.find(host.id);
-    if (found == host_windows.end()) throw HostWindowError(host.source + " names no window");
-    surface = &found->second;
-  }
-  timer_interval_ms = interval_ms;
-  auto window = std::make_unique<MemoryHostedWindow>(surface);
-  last_hosted = window.get();
-  return window;
+MemorySaverWindow::MemorySaverWindow(MemoryPlatform& platform, FormEvents& events,
+                                     MemoryDC* surface, std::vector<Monitor> monitors,
+                                     bool hosted)
+    : platform_(platform),
+      events_(events),
+      surface_(surface),
+      monitors_(std::move(monitors)),
+      hosted_(hosted) {}
+
+int MemorySaverWindow::ShowCursor(bool show) {
+  platform_.cursor_count += show ? 1 : -1;
+  return platform_.cursor_count;
+}
+
+void MemorySaverWindow::ChangeMonitors(std::vector<Monitor> monitors, int width, int height) {
+  if (width < 0) width = surface_->image().width;
+  if (height < 0) height = surface_->image().height;
+  surface_->image() = Image::Filled(width, height, 0);
+  monitors_ = std::move(monitors);
+  events_.MonitorsChanged();
+}
+
+void MemorySaverWindow::Resize(int width, int height) {
+  ChangeMonitors({Monitor{0, 0, width, height, 1}}, width, height);
 }
 
 int MemoryForeignWindow::Width() {

@@ -6,6 +6,7 @@
 // real windows, input, time and other processes.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -43,30 +44,39 @@ class MemoryBitmap final : public Bitmap {
   MemoryDC dc_;
 };
 
+class MemoryPlatform;
+
+// The saver's window over a surface: the screen, or a host's window. Its
+// monitors are the platform's `monitors` when it was made (the whole
+// surface at scale 1 when none are given; a host's window is one monitor).
+// A test changes them with ChangeMonitors, which clears the surface and
+// delivers what the platform would.
 class MemorySaverWindow final : public SaverWindow {
  public:
+  MemorySaverWindow(MemoryPlatform& platform, FormEvents& events, MemoryDC* surface,
+                    std::vector<Monitor> monitors, bool hosted);
   void SetTimerEnabled(bool enabled) override { timer_log.push_back(enabled); }
-  std::vector<bool> timer_log;  // every SetTimerEnabled, in order
-};
-
-// A screen-saver host's window that the saver draws in: a surface of its own
-// (the screen's for the root window). A test resizes it and then delivers
-// the activation the platform would.
-class MemoryHostedWindow final : public HostedSaverWindow {
- public:
-  explicit MemoryHostedWindow(MemoryDC* surface) : surface_(surface) {}
-  void SetTimerEnabled(bool enabled) override { timer_log.push_back(enabled); }
+  std::vector<Monitor> Monitors() override { return monitors_; }
   DeviceContext* Surface() override { return surface_; }
-  int Width() override { return surface_->image().width; }
-  int Height() override { return surface_->image().height; }
-  // The host gives the window a new size; it is cleared to black.
-  void Resize(int width, int height) { surface_->image() = Image::Filled(width, height, 0); }
+  // The platform's cursor_count stands for the system's display count.
+  int ShowCursor(bool show) override;
+  bool Hosted() const override { return hosted_; }
+
+  // The monitors become `monitors` (the surface `width` x `height` when
+  // given), cleared to black, and the form hears MonitorsChanged().
+  void ChangeMonitors(std::vector<Monitor> monitors, int width = -1, int height = -1);
+  // A host resizes its window: it is cleared and becomes the one monitor.
+  void Resize(int width, int height);
   MemoryDC& surface() { return *surface_; }
 
-  std::vector<bool> timer_log;
+  std::vector<bool> timer_log;  // every SetTimerEnabled, in order
 
  private:
+  MemoryPlatform& platform_;
+  FormEvents& events_;
   MemoryDC* surface_;
+  std::vector<Monitor> monitors_;
+  bool hosted_;
 };
 
 // A host's window as a script sees it: a test sets its state, and may hand
@@ -104,21 +114,14 @@ class MemoryPlatform final : public Platform {
  public:
   MemoryPlatform(int screen_width, int screen_height);
 
-  DeviceContext* GetScreenDC() override;
-  void ReleaseScreenDC(DeviceContext* dc) override;
-  int ScreenWidth() override { return screen_.image().width; }
-  int ScreenHeight() override { return screen_.image().height; }
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
-  int ShowCursor(bool show) override;
   GuardResult CreateNamedGuard(const std::string& name) override;
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
-                                                 int timer_interval_ms) override;
+  std::unique_ptr<SaverWindow> CreateSaverWindow(
+      FormEvents& events, const std::string& caption, int timer_interval_ms,
+      const std::optional<HostWindow>& host = std::nullopt) override;
   bool HostsSavers() override { return hosts_savers; }
-  std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
-                                                             const HostWindow& host,
-                                                             int timer_interval_ms) override;
   void WriteError(const std::string& text) override { error_lines.push_back(text); }
   void Run() override {}
   void Terminate() override { ++terminate_calls; }
@@ -134,18 +137,19 @@ class MemoryPlatform final : public Platform {
   MemoryForeignWindow foreign;
   std::uint32_t last_foreign_handle = 0;
   int cursor_count = 0;  // the pointer display count
-  int screen_dc_gets = 0;
-  int screen_dc_releases = 0;
+  // The monitors of the next saver window made on the screen; empty: the
+  // whole screen at scale 1.
+  std::vector<Monitor> monitors;
+  int bitmaps_created = 0;
   int terminate_calls = 0;
   int timer_interval_ms = 0;
   std::string saver_caption;
   std::set<std::string> held_guards;  // names "held by another process"
   std::vector<std::pair<std::string, std::string>> errors;
-  MemorySaverWindow* last_window = nullptr;
+  MemorySaverWindow* last_window = nullptr;  // the last one made, a host's too
   // Host windows by id, each with its own surface; others name no window.
   bool hosts_savers = true;
   std::map<std::uint32_t, MemoryDC> host_windows;
-  MemoryHostedWindow* last_hosted = nullptr;
   std::vector<std::string> error_lines;  // WriteError's lines
 
  private:
