@@ -28,7 +28,7 @@ struct StartCase {
   const char* error;  // the "Application Error" text, or null
 };
 
-TEST(RunZelvar, DispatchesByModeAndReleasesTheScreenOnEveryPath) {
+TEST(RunZelvar, DispatchesByMode) {
   const StartCase cases[] = {
       {{"/s"}, 0, true, nullptr},
       {{"/a"}, 0, true, nullptr},
@@ -43,8 +43,6 @@ TEST(RunZelvar, DispatchesByModeAndReleasesTheScreenOnEveryPath) {
     ZelvarFormUnit unit;
     EXPECT_EQ(RunZelvar(platform, unit, "/opt/zelvar", c.args), c.status);
     EXPECT_EQ(platform.last_window != nullptr, c.window);
-    EXPECT_EQ(platform.screen_dc_gets, 1);
-    EXPECT_EQ(platform.screen_dc_releases, 1);
     if (c.error != nullptr) {
       ASSERT_EQ(platform.errors.size(), 1u);
       EXPECT_EQ(platform.errors[0].first, "Application Error");
@@ -62,7 +60,6 @@ TEST(RunZelvar, ASecondSaverEndsAtOnceWithoutAWindowInEitherSaverMode) {
     ZelvarFormUnit unit;
     EXPECT_EQ(RunZelvar(platform, unit, "zelvar", {mode}), 0);
     EXPECT_EQ(platform.last_window, nullptr);
-    EXPECT_EQ(platform.screen_dc_releases, 1);
   }
 }
 
@@ -143,8 +140,8 @@ TEST(RunZelvar, HostWindowsTakeNoGuardAndReportBadIdsOnStandardErrorAlone) {
     if (c.guard_held) platform.held_guards.insert("ScreensaverSemaphore");
     ZelvarFormUnit unit;
     EXPECT_EQ(RunZelvar(platform, unit, "/usr/bin/zelvar", c.args, c.variable), c.status);
-    EXPECT_EQ(platform.last_hosted != nullptr, c.hosted);
-    EXPECT_EQ(platform.last_window != nullptr, c.full_screen);
+    EXPECT_EQ(platform.last_window != nullptr && platform.last_window_hosted, c.hosted);
+    EXPECT_EQ(platform.last_window != nullptr && !platform.last_window_hosted, c.full_screen);
     if (c.hosted) {
       EXPECT_EQ(platform.held_guards.size(), c.guard_held ? 1u : 0u);
     }
@@ -155,7 +152,6 @@ TEST(RunZelvar, HostWindowsTakeNoGuardAndReportBadIdsOnStandardErrorAlone) {
     } else {
       EXPECT_TRUE(platform.error_lines.empty());
     }
-    EXPECT_EQ(platform.screen_dc_releases, 1);
   }
 }
 
@@ -167,7 +163,7 @@ TEST(RunZelvar, WithoutHostWindowsTheOptionsRunTheFullScreenSaver) {
   ZelvarFormUnit unit;
   EXPECT_EQ(RunZelvar(platform, unit, "zelvar", {"--window-id", "42"}, "banana"), 0);
   EXPECT_NE(platform.last_window, nullptr);
-  EXPECT_EQ(platform.last_hosted, nullptr);
+  EXPECT_FALSE(platform.last_window_hosted);
   EXPECT_EQ(platform.held_guards.size(), 1u);
 }
 

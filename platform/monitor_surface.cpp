@@ -17,8 +17,8 @@ MonitorSurface::MonitorSurface(DeviceContext* window, const Monitor& monitor)
   if (monitor_.scale < 1) monitor_.scale = 1;
 }
 
-void MonitorSurface::CopyFrom(int x, int y, int width, int height, DeviceContext& source,
-                              int src_x, int src_y) {
+void MonitorSurface::CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
+                              int src_y) {
   if (window_ == nullptr) return;
   const long long s = monitor_.scale;
   // Physical rectangle on the window; 64-bit so that far-off blocks cannot

@@ -65,7 +65,7 @@ class TZelvarForm final : public platform::FormEvents {
   std::unique_ptr<platform::SaverWindow> window_;
   platform::Image dim_image_;     // the sheets' pixels, for enlarged copies
   platform::Image bright_image_;  // on monitors of scale 2 and more
-  std::int32_t RefX = -1;  // pointer reference position; (-1, -1) is none
+  std::int32_t RefX = -1;         // pointer reference position; (-1, -1) is none
   std::int32_t RefY = -1;
   bool activated_ = false;
   bool closing_ = false;

@@ -16,17 +16,17 @@ using testing::ScriptedRandom;
 // A saver window on an in-memory screen with fresh unit-level state.
 class SaverTest : public ::testing::Test {
  protected:
-  explicit SaverTest(int width = 1024, int height = 768) : platform_(width, height) {
-    unit_.ScreenDC = platform_.GetScreenDC();
-  }
+  explicit SaverTest(int width = 1024, int height = 768) : platform_(width, height) {}
   TZelvarForm& Form() {
     if (!form_) form_ = std::make_unique<TZelvarForm>(platform_, unit_);
     return *form_;
   }
   std::vector<bool>& TimerLog() { return platform_.last_window->timer_log; }
-  int LiveColumns() const {
+  // The one monitor's scene.
+  TZelvarScene& Scene() { return unit_.Scenes.at(0); }
+  int LiveColumns() {
     int live = 0;
-    for (const auto& column : unit_.Columns) live += column != nullptr;
+    for (const auto& column : Scene().Columns) live += column != nullptr;
     return live;
   }
 
@@ -59,32 +59,33 @@ TEST_F(SaverTest, SceneBuildDrawsYKindXPerColumn) {
   }
   EXPECT_EQ(random.ranges.size(), 3u * 165);
 
-  const TZelvarColumn& glyph = *unit_.Columns[0];
+  const TZelvarColumn& glyph = *Scene().Columns[0];
   EXPECT_EQ(glyph.Y, 740);
   EXPECT_EQ(glyph.X, 0);
   EXPECT_EQ(glyph.Bottom, 768);
   EXPECT_EQ(glyph.GlyphCount, 40);
-  EXPECT_EQ(glyph.Head, unit_.HeadManager.get());
-  EXPECT_EQ(glyph.Trail, unit_.TrailManager.get());
-  const TZelvarColumn& eraser = *unit_.Columns[1];
+  EXPECT_EQ(glyph.Head, Scene().HeadManager.get());
+  EXPECT_EQ(glyph.Trail, Scene().TrailManager.get());
+  const TZelvarColumn& eraser = *Scene().Columns[1];
   EXPECT_EQ(eraser.GlyphCount, 2);
-  EXPECT_EQ(eraser.Head, unit_.EraseManager.get());
-  EXPECT_EQ(eraser.Trail, unit_.EraseManager.get());
+  EXPECT_EQ(eraser.Head, Scene().EraseManager.get());
+  EXPECT_EQ(eraser.Trail, Scene().EraseManager.get());
   EXPECT_EQ(eraser.X, 1000);
-  EXPECT_EQ(unit_.Columns[2]->Y, 100);
-  EXPECT_EQ(unit_.Columns[2]->X, 1000);
+  EXPECT_EQ(Scene().Columns[2]->Y, 100);
+  EXPECT_EQ(Scene().Columns[2]->X, 1000);
 
-  EXPECT_EQ(unit_.HeadManager->Bitmap, Form().Image2.get());
-  EXPECT_EQ(unit_.TrailManager->Bitmap, Form().Image1.get());
-  EXPECT_EQ(unit_.EraseManager->Bitmap, unit_.EraseTile.get());
+  EXPECT_EQ(Scene().HeadManager->Bitmap, Form().Image2.get());
+  EXPECT_EQ(Scene().TrailManager->Bitmap, Form().Image1.get());
+  EXPECT_EQ(Scene().EraseManager->Bitmap, Scene().EraseTile.get());
   for (const TGraphicManager* m :
-       {unit_.HeadManager.get(), unit_.TrailManager.get(), unit_.EraseManager.get()}) {
+       {Scene().HeadManager.get(), Scene().TrailManager.get(), Scene().EraseManager.get()}) {
     EXPECT_EQ(m->CellWidth, 20);
     EXPECT_EQ(m->CellHeight, 20);
-    EXPECT_EQ(m->TargetDC, unit_.ScreenDC);
+    EXPECT_EQ(m->TargetDC, Scene().Surface.get());
   }
-  EXPECT_EQ(unit_.EraseTile->Width(), 20);
-  EXPECT_EQ(unit_.EraseTile->Height(), 100);
+  EXPECT_EQ(unit_.ScreenDC, &platform_.screen());
+  EXPECT_EQ(Scene().EraseTile->Width(), 20);
+  EXPECT_EQ(Scene().EraseTile->Height(), 100);
 }
 
 TEST_F(SaverTest, HidingThePointerEndsWithANegativeCount) {
@@ -110,10 +111,10 @@ class SaverSizeTest : public SaverTest, public ::testing::WithParamInterface<Wid
 TEST_P(SaverSizeTest, ColumnCountAndStartPositionsFollowTheScreen) {
   ScriptedRandom random;
   Form().FormActivate();
-  EXPECT_EQ(unit_.ColumnCount, GetParam().columns);
+  EXPECT_EQ(Scene().ColumnCount, GetParam().columns);
   EXPECT_EQ(LiveColumns(), GetParam().columns);
   for (int i = 0; i < GetParam().columns; ++i) {
-    const TZelvarColumn& c = *unit_.Columns[static_cast<std::size_t>(i)];
+    const TZelvarColumn& c = *Scene().Columns[static_cast<std::size_t>(i)];
     EXPECT_EQ(c.X % 20, 0);
     EXPECT_LE(c.X, GetParam().max_x);
     EXPECT_EQ(c.Y % 20, 0);
@@ -135,15 +136,15 @@ TEST_F(SaverTest, TickStepsEveryColumnOnceWithTheTimerStoppedMeanwhile) {
   ScriptedRandom random;
   Form().FormActivate();
   std::vector<std::int32_t> ys;
-  for (int i = 0; i < unit_.ColumnCount; ++i) ys.push_back(unit_.Columns[i]->Y);
+  for (int i = 0; i < Scene().ColumnCount; ++i) ys.push_back(Scene().Columns[i]->Y);
   TimerLog().clear();
   auto& screen = platform_.screen();
   const int copies_before = screen.copies();
   Form().ZelvarTimerTimer();
   EXPECT_EQ(TimerLog(), (std::vector<bool>{false, true}));
   EXPECT_EQ(screen.copies() - copies_before, 330);
-  for (int i = 0; i < unit_.ColumnCount; ++i) {
-    const int y = unit_.Columns[i]->Y;
+  for (int i = 0; i < Scene().ColumnCount; ++i) {
+    const int y = Scene().Columns[i]->Y;
     EXPECT_TRUE(y == ys[i] + 20 || y == 0) << i;
   }
 }
@@ -179,7 +180,7 @@ TEST_F(SaverTest, CloseHappensOnceAndStopsTheStepping) {
   char key = 'q';
   Form().FormKeyPress(key);
   EXPECT_EQ(key, 'q');
-  EXPECT_EQ(unit_.EraseTile, nullptr);
+  EXPECT_EQ(Scene().EraseTile, nullptr);
   Form().FormClick();
   Form().FormMouseDown(platform::MouseButton::Right, 1, 1);
   EXPECT_EQ(platform_.terminate_calls, 1);
@@ -213,7 +214,7 @@ TEST_F(SaverTest, EveryInputKindCloses) {
     ActivatedSaver saver;
     c.act(saver.form);
     EXPECT_EQ(saver.platform.terminate_calls, 1);
-    EXPECT_EQ(saver.unit.EraseTile, nullptr);
+    EXPECT_EQ(saver.unit.Scenes.at(0).EraseTile, nullptr);
   }
 }
 
@@ -254,10 +255,10 @@ TEST_F(SaverTest, ASecondActivationRebuildsTheSceneButKeepsCountsAndIgnoredMoves
   TZelvarForm form(narrow, unit);
   ScriptedRandom random;
   form.FormActivate();
-  EXPECT_EQ(unit.ColumnCount, 80);
+  EXPECT_EQ(unit.Scenes.at(0).ColumnCount, 80);
   for (int i = 0; i < 4; ++i) form.FormMouseMove(0, 0);
   form.FormActivate();
-  EXPECT_EQ(unit.ColumnCount, 80);
+  EXPECT_EQ(unit.Scenes.at(0).ColumnCount, 80);
   EXPECT_EQ(unit.IgnoredMoves, 6);
   EXPECT_EQ(narrow.cursor_count, -2);
   EXPECT_EQ(random.seeds, 2);
@@ -275,7 +276,8 @@ struct HostedSaver {
                                   platform::MemoryDC(platform::Image::Filled(width, height, 0)));
     form = std::make_unique<TZelvarForm>(platform, unit, platform::HostWindow{false, 7, "test"});
   }
-  platform::MemoryHostedWindow& window() { return *platform.last_hosted; }
+  platform::MemorySaverWindow& window() { return *platform.last_window; }
+  TZelvarScene& scene() { return unit.Scenes.at(0); }
   int LitPixels() {
     int lit = 0;
     for (const platform::Rgb pixel : window().surface().image().pixels) lit += pixel != 0;
@@ -294,18 +296,18 @@ TEST(HostedSaverTest, BuildsTheSceneForTheWindowAndDrawsOnlyThere) {
   for (const Case c : {Case{1024, 768, 165, 1000}, Case{320, 240, 80, 300}}) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
     HostedSaver saver(c.width, c.height);
-    EXPECT_EQ(saver.platform.last_window, nullptr) << "no window of its own";
+    EXPECT_TRUE(saver.window().Hosted());
     ScriptedRandom random;
     saver.form->FormActivate();
     EXPECT_EQ(saver.platform.cursor_count, 0) << "the host owns the pointer";
-    EXPECT_EQ(saver.unit.ColumnCount, c.columns);
+    EXPECT_EQ(saver.scene().ColumnCount, c.columns);
     for (int i = 0; i < c.columns; ++i) {
-      const TZelvarColumn& column = *saver.unit.Columns[static_cast<std::size_t>(i)];
+      const TZelvarColumn& column = *saver.scene().Columns[static_cast<std::size_t>(i)];
       EXPECT_LE(column.X, c.max_x);
       EXPECT_LE(column.Y, c.height - 20);
       EXPECT_EQ(column.Bottom, c.height);
     }
-    EXPECT_EQ(saver.unit.HeadManager->TargetDC, saver.window().Surface());
+    EXPECT_EQ(saver.unit.ScreenDC, saver.window().Surface());
     for (int i = 0; i < 5; ++i) saver.form->ZelvarTimerTimer();
     EXPECT_GT(saver.LitPixels(), 0);
     EXPECT_EQ(saver.platform.screen().copies(), 0);
@@ -319,13 +321,12 @@ TEST(HostedSaverTest, ANewSizeRebuildsTheSceneForIt) {
   saver.form->FormActivate();
   saver.form->ZelvarTimerTimer();
   // The host's settings pane shrinks the window; the platform clears it and
-  // activates the form again.
+  // tells the form its one monitor changed.
   saver.window().Resize(300, 200);
-  saver.form->FormActivate();
   EXPECT_EQ(random.seeds, 2);
-  EXPECT_EQ(saver.unit.ColumnCount, 80);
+  EXPECT_EQ(saver.scene().ColumnCount, 80);
   for (int i = 0; i < 80; ++i) {
-    const TZelvarColumn& column = *saver.unit.Columns[static_cast<std::size_t>(i)];
+    const TZelvarColumn& column = *saver.scene().Columns[static_cast<std::size_t>(i)];
     EXPECT_LE(column.X, 280);
     EXPECT_EQ(column.Bottom, 200);
   }
@@ -341,8 +342,8 @@ TEST(HostedSaverTest, AWindowSmallerThanACellStillRuns) {
     HostedSaver saver(width, height);
     saver.form->FormActivate();
     for (int i = 0; i < kNarrowColumns; ++i) {
-      EXPECT_EQ(saver.unit.Columns[static_cast<std::size_t>(i)]->X, 0);
-      EXPECT_EQ(saver.unit.Columns[static_cast<std::size_t>(i)]->Y, 0);
+      EXPECT_EQ(saver.scene().Columns[static_cast<std::size_t>(i)]->X, 0);
+      EXPECT_EQ(saver.scene().Columns[static_cast<std::size_t>(i)]->Y, 0);
     }
     for (int i = 0; i < 60; ++i) saver.form->ZelvarTimerTimer();
     EXPECT_EQ(saver.window().surface().image().width, width);
@@ -367,7 +368,7 @@ TEST(HostedSaverTest, TheRootWindowIsTheScreen) {
   form.ZelvarTimerTimer();
   EXPECT_GT(platform.screen().copies(), 0);
   EXPECT_EQ(platform.cursor_count, 0);
-  EXPECT_EQ(platform.last_window, nullptr);
+  EXPECT_TRUE(platform.last_window->Hosted());
 }
 
 }  // namespace

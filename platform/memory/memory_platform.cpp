@@ -11,6 +11,7 @@ namespace zelvar::platform {
 void MemoryDC::CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
                         int src_y) {
   ++copies_;
+  if (record_copies) copy_log.push_back({x, y, width, height, src_x, src_y});
   const Image& src = static_cast<MemoryDC&>(source).image_;
   // Clip against the destination, and against the source so that a read
   // outside the picture copies nothing rather than garbage.
@@ -58,12 +59,12 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
   auto window = std::make_unique<MemorySaverWindow>(*this, events, surface,
                                                     std::move(window_monitors), host.has_value());
   last_window = window.get();
+  last_window_hosted = host.has_value();
   return window;
 }
 
 MemorySaverWindow::MemorySaverWindow(MemoryPlatform& platform, FormEvents& events,
-                                     MemoryDC* surface, std::vector<Monitor> monitors,
-                                     bool hosted)
+                                     MemoryDC* surface, std::vector<Monitor> monitors, bool hosted)
     : platform_(platform),
       events_(events),
       surface_(surface),

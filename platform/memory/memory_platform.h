@@ -28,6 +28,14 @@ class MemoryDC final : public DeviceContext {
   // Number of CopyFrom calls that reached this surface.
   int copies() const { return copies_; }
 
+  // Every CopyFrom as it was asked for (before clipping), while
+  // `record_copies` is set.
+  struct CopyRecord {
+    int x, y, width, height, src_x, src_y;
+  };
+  bool record_copies = false;
+  std::vector<CopyRecord> copy_log;
+
  private:
   Image image_;
   int copies_ = 0;
@@ -146,7 +154,10 @@ class MemoryPlatform final : public Platform {
   std::string saver_caption;
   std::set<std::string> held_guards;  // names "held by another process"
   std::vector<std::pair<std::string, std::string>> errors;
-  MemorySaverWindow* last_window = nullptr;  // the last one made, a host's too
+  // The last window made, a host's too (dangling once the form has gone),
+  // and whether it was a host's.
+  MemorySaverWindow* last_window = nullptr;
+  bool last_window_hosted = false;
   // Host windows by id, each with its own surface; others name no window.
   bool hosts_savers = true;
   std::map<std::uint32_t, MemoryDC> host_windows;

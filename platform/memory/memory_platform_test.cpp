@@ -54,11 +54,27 @@ TEST(MemoryDC, ReplacesDestinationPixelsIncludingBlack) {
   EXPECT_EQ(target.image().At(30, 30), MakeRgb(0, 200, 0));
 }
 
-TEST(MemoryPlatform, ShowCursorCountsLikeTheSystemCounter) {
-  MemoryPlatform platform(640, 480);
-  EXPECT_EQ(platform.ShowCursor(false), -1);
-  EXPECT_EQ(platform.ShowCursor(false), -2);
-  EXPECT_EQ(platform.ShowCursor(true), -1);
+// A window that records when its pointer must change.
+class PointerWindow final : public SaverWindow {
+ public:
+  void SetTimerEnabled(bool) override {}
+  std::vector<Monitor> Monitors() override { return {}; }
+  DeviceContext* Surface() override { return nullptr; }
+  std::vector<bool> changes;  // every PointerHiddenChanged, in order
+
+ private:
+  void PointerHiddenChanged(bool hidden) override { changes.push_back(hidden); }
+};
+
+TEST(SaverWindowPointer, CountsLikeTheSystemCounterAndActsOnlyWhenItCrossesZero) {
+  PointerWindow window;
+  EXPECT_EQ(window.ShowCursor(false), -1);
+  EXPECT_EQ(window.ShowCursor(false), -2);
+  EXPECT_EQ(window.ShowCursor(true), -1);
+  EXPECT_EQ(window.ShowCursor(true), 0);
+  EXPECT_EQ(window.ShowCursor(true), 1);
+  EXPECT_EQ(window.ShowCursor(false), 0);
+  EXPECT_EQ(window.changes, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
