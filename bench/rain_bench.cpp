@@ -12,6 +12,7 @@
 #include "platform/memory/memory_platform.h"
 #include "rain/column.h"
 #include "rain/graphic_manager.h"
+#include "rain/zelvar_form.h"
 
 namespace zelvar {
 namespace {
@@ -68,6 +69,34 @@ void BM_Tick(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 330 * kCellBytes));
 }
 BENCHMARK(BM_Tick);
+
+// One tick of the whole saver on one monitor of width x height physical
+// pixels at the given scale: every column of its scene stepped through the
+// monitor's view (offset, clip, scale) into the window's surface. The
+// counters give the pictures the scene holds in memory for that scale.
+void BM_SaverTick(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  const int scale = static_cast<int>(state.range(2));
+  platform::MemoryPlatform platform(width, height);
+  platform.monitors = {platform::Monitor{0, 0, width, height, scale}};
+  ZelvarFormUnit unit;
+  TZelvarForm form(platform, unit);
+  static_cast<platform::FormEvents&>(form).Activate();
+  for (auto _ : state) static_cast<platform::FormEvents&>(form).Timer();
+  // Both sheets (20 x 822) and the eraser tile (20 x 100), 4 bytes a pixel,
+  // at the monitor's scale; at scale 1 the form's own sheets serve.
+  const double sheets = scale > 1 ? 2.0 * 20 * 822 * scale * scale * 4 : 0.0;
+  const double eraser = 20.0 * 100 * scale * scale * 4;
+  state.counters["scene_picture_KiB"] = (sheets + eraser) / 1024;
+  state.counters["copies_per_tick"] =
+      static_cast<double>(platform.screen().copies()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SaverTick)
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Args({3840, 2160, 2})
+    ->Unit(benchmark::kMicrosecond);
 
 // Reference: `copies` plain copies of one cell's bytes, row by row as a cell
 // copy goes, between two buffers the size of a sheet and a screen.
