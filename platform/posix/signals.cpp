@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -20,6 +21,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<int> signal_write_fd{-1};
 struct sigaction previous[std::size(kSignals)];
 bool installed[std::size(kSignals)] = {};
+int taken_signal = 0;  // the first signal a loop took; 0 for none
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
@@ -76,7 +78,27 @@ std::optional<int> TerminationSignals::Take() {
     if (n <= 0) break;
     if (!first) first = buffer[0];
   }
+  if (first && taken_signal == 0) taken_signal = *first;
   return first;
+}
+
+std::optional<int> TakenSignal() {
+  if (taken_signal == 0) return std::nullopt;
+  return taken_signal;
+}
+
+void EndByTakenSignal() {
+  if (taken_signal == 0) return;
+  std::fflush(nullptr);
+  signal(taken_signal, SIG_DFL);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, taken_signal);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(taken_signal);
+  // Only a parent that blocked it could keep it from acting (the mask is
+  // inherited, and unblocked above): end as a shell reports the signal.
+  _exit(128 + taken_signal);
 }
 
 }  // namespace zelvar::platform
