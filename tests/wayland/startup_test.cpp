@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/image.h"
 
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/x11/harness/wait.h"
@@ -52,6 +56,40 @@ TEST_F(WaylandStartupTest, APreviewWithoutAnXServerEndsAtOnce) {
   auto preview = Start({"/p", "12345"}, sway_.ClientEnv());
   EXPECT_EQ(preview->WaitOrKill(kPatience).Describe(), "exit 0");
   EXPECT_EQ(preview->Stderr(), "");
+}
+
+// A preview handle that is no number, with no X server: the error box on
+// Wayland, a floating toplevel titled by the caption, until it is dismissed;
+// then status 1. The report is on standard error as well.
+TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
+  auto preview = Start({"/p", "abc"}, sway_.ClientEnv());
+  const auto box_type = [&] {
+    // The type of the window titled "Application Error", when sway has one.
+    ChildProcess query("/bin/sh",
+                       {"-c",
+                        "swaymsg -r -t get_tree | jq -r 'first(.. | objects | select(.name? == "
+                        "\"Application Error\" and .app_id? == \"zelvar\")) | .type'"},
+                       sway_.ClientEnv());
+    query.WaitOrKill(kPatience);
+    return query.Stdout();
+  };
+  std::string type;
+  ASSERT_TRUE(xtest::WaitUntil([&] {
+    type = box_type();
+    return !type.empty();
+  })) << preview->Stderr();
+  EXPECT_EQ(type, "floating_con\n") << "a fixed size floats on a tiling compositor";
+  // Its pixels: the box's face around dark text.
+  const std::optional<platform::Image> shot = sway_.Screenshot(sway_.Outputs().at(0));
+  ASSERT_TRUE(shot);
+  int face = 0;
+  for (const platform::Rgb pixel : shot->pixels) face += pixel == platform::MakeRgb(0xF0, 0xF0, 0xF0);
+  EXPECT_GT(face, 10000);
+  EXPECT_FALSE(preview->WaitFor(std::chrono::milliseconds(300))) << "ended before it was dismissed";
+  EXPECT_EQ(preview->Stderr(),
+            "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n");
+  ASSERT_TRUE(sway_.Type({"-k", "Return"}));
+  EXPECT_EQ(preview->WaitOrKill(kPatience).Describe(), "exit 1");
 }
 
 // Forced Wayland with no compositor to reach is an error, not a hang.

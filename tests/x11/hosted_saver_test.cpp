@@ -146,13 +146,17 @@ TEST_F(HostedSaverTest, DrawsOnlyInThePaneAndLeavesInputAndPointerToTheHost) {
       {900, 680, {"-root"}, false},   // a whole monitor
       {320, 240, {"--window-id", ""}, true},
       {320, 240, {"-window-id", ""}, true},
+      // The joined forms name the same window (the id in hexadecimal).
+      {320, 240, {"-window-id="}, true},
+      {320, 240, {"--window-id="}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.args[0]);
     Host host = CreateHost(c.width, c.height);
     WatchCreations();
     std::vector<std::string> args = c.args;
-    if (c.by_option) args[1] = std::to_string(host.pane);
+    if (c.by_option && args.size() == 1) args[0] += Hex(host.pane);
+    if (c.by_option && args.size() == 2) args[1] = std::to_string(host.pane);
     auto saver = c.by_option ? std::make_unique<ChildProcess>(ZELVAR_EXE, args, session_.Env())
                              : StartHosted(host, args);
     ASSERT_TRUE(WaitForRainIn(host)) << saver->Stderr();
