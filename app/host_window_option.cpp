@@ -76,7 +76,8 @@ std::optional<platform::HostWindow> ChooseHostWindow(
     }
     root = root || arg == "--root" || arg == "-root";
   }
-  if (environment_value && !environment_value->empty()) return WindowFrom(*environment_value, kHostWindowVariable);
+  if (environment_value && !environment_value->empty())
+    return WindowFrom(*environment_value, kHostWindowVariable);
   if (root) return platform::HostWindow{true, 0, "the root window"};
   return std::nullopt;
 }

@@ -12,9 +12,9 @@ TEST(InformationRequest, OnlyTheExactOptionsAsTheFirstArgument) {
   using Args = std::vector<std::string>;
   const std::optional<std::string> help = InformationRequest({"--help"});
   ASSERT_TRUE(help);
-  for (const char* part : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--version",
-                           "XSCREENSAVER_WINDOW", "ZELVAR_BACKEND", "ZELVAR_TICK_LOG",
-                           "WAYLAND_DISPLAY", "DISPLAY"}) {
+  for (const char* part :
+       {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--version", "XSCREENSAVER_WINDOW",
+        "ZELVAR_BACKEND", "ZELVAR_TICK_LOG", "WAYLAND_DISPLAY", "DISPLAY"}) {
     EXPECT_NE(help->find(part), std::string::npos) << part;
   }
   EXPECT_EQ(InformationRequest({"--version", "ignored"}), "zelvar " ZELVAR_VERSION "\n");

@@ -38,10 +38,8 @@ std::optional<LinuxBackend> ChooseBackend(std::optional<LinuxBackend> forced, Li
 
 std::string NoDisplayMessage(LinuxRun run, const std::string& wayland_missing,
                              const std::string& x11_missing) {
-  const std::string what =
-      run == LinuxRun::About ? "the About window" : "the saver full screen";
-  return "cannot show " + what + ": " + wayland_missing + ", and no X server (" + x11_missing +
-         ")";
+  const std::string what = run == LinuxRun::About ? "the About window" : "the saver full screen";
+  return "cannot show " + what + ": " + wayland_missing + ", and no X server (" + x11_missing + ")";
 }
 
 }  // namespace zelvar::platform

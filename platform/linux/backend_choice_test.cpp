@@ -37,19 +37,18 @@ class BackendChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 TEST_P(BackendChoiceTest, PicksTheBackendByWhatRuns) {
   const ChoiceCase& c = GetParam();
   std::string asked;
-  const DisplayProbes probes{
-      [&] {
-        asked += 'c';
-        return c.compositor;
-      },
-      [&] {
-        asked += 'l';
-        return c.layer_shell;
-      },
-      [&] {
-        asked += 'x';
-        return c.x_server;
-      }};
+  const DisplayProbes probes{[&] {
+                               asked += 'c';
+                               return c.compositor;
+                             },
+                             [&] {
+                               asked += 'l';
+                               return c.layer_shell;
+                             },
+                             [&] {
+                               asked += 'x';
+                               return c.x_server;
+                             }};
   EXPECT_EQ(ChooseBackend(c.forced, c.run, probes), c.expected);
   EXPECT_EQ(asked, c.asked);
 }

@@ -1,8 +1,8 @@
 #include "platform/wayland/wayland_platform.h"
 
 #include <algorithm>
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/foreign_window.h"

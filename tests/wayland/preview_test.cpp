@@ -90,7 +90,8 @@ TEST(WaylandHostedTest, ASaverStartedByAnX11HostDrawsInTheHostsWindow) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     platform::Image screen = client.GrabScreen();
     for (int y = 0; y < 300; ++y) {
-      for (int x = 0; x < 400; ++x) screen.pixels[static_cast<std::size_t>(y) * screen.width + x] = 0;
+      for (int x = 0; x < 400; ++x)
+        screen.pixels[static_cast<std::size_t>(y) * screen.width + x] = 0;
     }
     EXPECT_EQ(CountRainPixels(screen), 0) << "rain outside the host's window";
 

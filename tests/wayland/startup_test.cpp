@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/image.h"
-
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/x11/harness/wait.h"
 
@@ -83,7 +82,8 @@ TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
   const std::optional<platform::Image> shot = sway_.Screenshot(sway_.Outputs().at(0));
   ASSERT_TRUE(shot);
   int face = 0;
-  for (const platform::Rgb pixel : shot->pixels) face += pixel == platform::MakeRgb(0xF0, 0xF0, 0xF0);
+  for (const platform::Rgb pixel : shot->pixels)
+    face += pixel == platform::MakeRgb(0xF0, 0xF0, 0xF0);
   EXPECT_GT(face, 10000);
   EXPECT_FALSE(preview->WaitFor(std::chrono::milliseconds(300))) << "ended before it was dismissed";
   EXPECT_EQ(preview->Stderr(),

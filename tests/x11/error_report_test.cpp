@@ -122,8 +122,8 @@ TEST(ErrorBoxFitTest, StaysOnASmallScreenWhateverTheText) {
     EXPECT_GE(g.y, 0);
     EXPECT_LE(g.x + g.width, 320);
     EXPECT_LE(g.y + g.height, 240);
-    const std::string whole = std::string("zelvar: ") + kBoxTitle + ": EConvertError: '" + c.argument +
-                              "' is not a valid integer value\n";
+    const std::string whole = std::string("zelvar: ") + kBoxTitle + ": EConvertError: '" +
+                              c.argument + "' is not a valid integer value\n";
     EXPECT_TRUE(program->Stderr() == whole) << "standard error lacks the whole text";
     // The OK button is still there to click.
     ClickOk(session.client(), *box);

@@ -67,8 +67,8 @@ TEST(SaverSignalIgnored, AHangupIgnoredAtStartStaysIgnored) {
 // A shell sees the signal death as 128 + n.
 TEST(SaverSignalShell, AShellSeesTheSignalsStatus) {
   SaverSession session;
-  ChildProcess shell("/bin/sh", {"-c", "\"$0\" /s & pid=$!; echo $pid; wait $pid; echo status=$?",
-                                  ZELVAR_EXE},
+  ChildProcess shell("/bin/sh",
+                     {"-c", "\"$0\" /s & pid=$!; echo $pid; wait $pid; echo status=$?", ZELVAR_EXE},
                      session.Env());
   ASSERT_TRUE(session.WaitForRain()) << shell.Stderr();
   const pid_t saver = std::stoi(shell.Stdout());
