@@ -105,5 +105,27 @@ TEST(WaylandStartupNoCompositorTest, ForcedWaylandWithoutACompositorFails) {
   EXPECT_NE(saver.Stderr().find("Wayland compositor"), std::string::npos) << saver.Stderr();
 }
 
+// A compositor named but not there, and no X server: one line names both.
+TEST(WaylandStartupNoCompositorTest, AMissingCompositorAndNoXServerAreBothNamed) {
+  xtest::TempDir runtime;
+  const std::string socket = runtime.path() + "/no-such-socket";
+  Environment env;
+  env.Unset("DISPLAY")
+      .Unset("ZELVAR_BACKEND")
+      .Set("WAYLAND_DISPLAY", socket)
+      .Set("XDG_RUNTIME_DIR", runtime.path());
+  for (const char* mode : {"/c", "/s"}) {
+    SCOPED_TRACE(mode);
+    ChildProcess program(ZELVAR_EXE, {mode}, env);
+    EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1");
+    const std::string line = program.Stderr();
+    EXPECT_EQ(line.rfind("zelvar: cannot show ", 0), 0u) << line;
+    EXPECT_NE(line.find("cannot connect to the Wayland compositor " + socket), std::string::npos)
+        << line;
+    EXPECT_NE(line.find(", and no X server (DISPLAY is not set)\n"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+  }
+}
+
 }  // namespace
 }  // namespace zelvar::wtest
