@@ -2,15 +2,18 @@
 // that need X11 do there without an X server.
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/image.h"
 #include "tests/wayland/harness/sway_session.h"
+#include "tests/wayland/harness/virtual_pointer.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -58,38 +61,60 @@ TEST_F(WaylandStartupTest, APreviewWithoutAnXServerEndsAtOnce) {
 }
 
 // A preview handle that is no number, with no X server: the error box on
-// Wayland, a floating toplevel titled by the caption, until it is dismissed;
-// then status 1. The report is on standard error as well.
+// Wayland, a floating toplevel titled by the caption, until it is dismissed
+// by Return or a click on OK; then status 1. The report is on standard error
+// as well.
 TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
-  auto preview = Start({"/p", "abc"}, sway_.ClientEnv());
-  const auto box_type = [&] {
-    // The type of the window titled "Application Error", when sway has one.
-    ChildProcess query("/bin/sh",
-                       {"-c",
-                        "swaymsg -r -t get_tree | jq -r 'first(.. | objects | select(.name? == "
-                        "\"Application Error\" and .app_id? == \"zelvar\")) | .type'"},
-                       sway_.ClientEnv());
-    query.WaitOrKill(kPatience);
-    return query.Stdout();
-  };
-  std::string type;
-  ASSERT_TRUE(xtest::WaitUntil([&] {
-    type = box_type();
-    return !type.empty();
-  })) << preview->Stderr();
-  EXPECT_EQ(type, "floating_con\n") << "a fixed size floats on a tiling compositor";
-  // Its pixels: the box's face around dark text.
-  const std::optional<platform::Image> shot = sway_.Screenshot(sway_.Outputs().at(0));
-  ASSERT_TRUE(shot);
-  int face = 0;
-  for (const platform::Rgb pixel : shot->pixels)
-    face += pixel == platform::MakeRgb(0xF0, 0xF0, 0xF0);
-  EXPECT_GT(face, 10000);
-  EXPECT_FALSE(preview->WaitFor(std::chrono::milliseconds(300))) << "ended before it was dismissed";
-  EXPECT_EQ(preview->Stderr(),
-            "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n");
-  ASSERT_TRUE(sway_.Type({"-k", "Return"}));
-  EXPECT_EQ(preview->WaitOrKill(kPatience).Describe(), "exit 1");
+  for (const bool by_click : {false, true}) {
+    SCOPED_TRACE(by_click ? "click on OK" : "Return");
+    // The pointer device exists before the window, as a real mouse would.
+    std::unique_ptr<VirtualPointer> pointer;
+    if (by_click)
+      pointer = std::make_unique<VirtualPointer>(ZELVAR_VIRTUAL_POINTER, sway_.ClientEnv());
+    auto preview = Start({"/p", "abc"}, sway_.ClientEnv());
+    // The box as sway has it: its type and its client area in the layout.
+    std::string type;
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(xtest::WaitUntil([&] {
+      ChildProcess query(
+          "/bin/sh",
+          {"-c",
+           "swaymsg -r -t get_tree | jq -r 'first(.. | objects | select(.name? == \"Application "
+           "Error\" and .app_id? == \"zelvar\")) | [.type, .rect.x + .window_rect.x, .rect.y + "
+           ".window_rect.y, .window_rect.width, .window_rect.height] | @tsv'"},
+          sway_.ClientEnv());
+      query.WaitOrKill(kPatience);
+      std::istringstream in(query.Stdout());
+      return static_cast<bool>(in >> type >> x >> y >> width >> height) && width > 0;
+    })) << preview->Stderr();
+    EXPECT_EQ(type, "floating_con") << "a fixed size floats on a tiling compositor";
+    // Its pixels: the box's face around dark text.
+    std::optional<platform::Image> shot;
+    ASSERT_TRUE(xtest::WaitUntil([&] {
+      shot = sway_.Screenshot(sway_.Outputs().at(0));
+      return shot && shot->At(x + 2, y + 2) == platform::MakeRgb(0xF0, 0xF0, 0xF0);
+    }));
+    int ink = 0;
+    for (int row = y; row < y + height; ++row) {
+      for (int column = x; column < x + width; ++column) {
+        ink += platform::GreenOf(shot->At(column, row)) < 0x40 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(ink, 100) << "no text in the box";
+    EXPECT_FALSE(preview->WaitFor(std::chrono::milliseconds(300)))
+        << "ended before it was dismissed";
+    EXPECT_EQ(preview->Stderr(),
+              "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n");
+    if (by_click) {
+      // The OK button sits centred, its bottom edge a margin above the box's.
+      ASSERT_TRUE(pointer->MoveTo(x + width / 2, y + height - 16 - 13, shot->width, shot->height));
+      ASSERT_TRUE(pointer->Press(BTN_LEFT));
+      ASSERT_TRUE(pointer->Release(BTN_LEFT));
+    } else {
+      ASSERT_TRUE(sway_.Type({"-k", "Return"}));
+    }
+    EXPECT_EQ(preview->WaitOrKill(kPatience).Describe(), "exit 1");
+  }
 }
 
 // Forced Wayland with no compositor to reach is an error, not a hang.
