@@ -1,6 +1,6 @@
 #pragma once
-// Start-up: takes the screen's drawing surface, reads the two arguments the
-// screen-saver host passes, and hands the process to exactly one run.
+// Start-up: takes the screen's drawing surface and hands the process to
+// exactly one run, the one the invocation (app/invocation.h) names.
 
 #include <string>
 
@@ -15,9 +15,10 @@ namespace zelvar {
 // case ("C:\\x\\ZELVAR.SCR" gives "Zelvar").
 std::string DefaultApplicationTitle(const std::string& program_path);
 
-// Runs the program as `invocation` (app/invocation.h) asks. Returns the exit status: 0 at every
-// ordinary end, 1 when an error escapes start-up (reported in an "Application Error" box, or on
-// standard error alone when it is about a screen-saver host's window).
+// Runs the program as `invocation` asks. Returns the exit status: 0 at every
+// ordinary end, 1 when an error escapes start-up (reported in an "Application
+// Error" box, or on standard error alone when it is about a screen-saver
+// host's window).
 int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
               const platform::Invocation& invocation);
 

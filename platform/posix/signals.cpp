@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -21,10 +22,13 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<int> signal_write_fd{-1};
 struct sigaction previous[std::size(kSignals)];
 bool installed[std::size(kSignals)] = {};
-int taken_signal = 0;  // the first signal a loop took; 0 for none
+// The first signal that came, for EndByTakenSignal; 0 for none. Set by the
+// handler, so that one coming while the loop winds down counts too.
+volatile std::sig_atomic_t taken_signal = 0;
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
+  if (taken_signal == 0) taken_signal = number;
   const int fd = signal_write_fd.load();
   if (fd >= 0) {
     const auto byte = static_cast<unsigned char>(number);
@@ -78,27 +82,22 @@ std::optional<int> TerminationSignals::Take() {
     if (n <= 0) break;
     if (!first) first = buffer[0];
   }
-  if (first && taken_signal == 0) taken_signal = *first;
   return first;
 }
 
-std::optional<int> TakenSignal() {
-  if (taken_signal == 0) return std::nullopt;
-  return taken_signal;
-}
-
 void EndByTakenSignal() {
-  if (taken_signal == 0) return;
+  const int number = taken_signal;
+  if (number == 0) return;
   std::fflush(nullptr);
-  signal(taken_signal, SIG_DFL);
+  signal(number, SIG_DFL);
   sigset_t mask;
   sigemptyset(&mask);
-  sigaddset(&mask, taken_signal);
+  sigaddset(&mask, number);
   sigprocmask(SIG_UNBLOCK, &mask, nullptr);
-  raise(taken_signal);
-  // Only a parent that blocked it could keep it from acting (the mask is
-  // inherited, and unblocked above): end as a shell reports the signal.
-  _exit(128 + taken_signal);
+  raise(number);
+  // Not reached: the default action of each of these signals ends the
+  // process. Should it not, end as a shell reports that signal.
+  _exit(128 + number);
 }
 
 }  // namespace zelvar::platform

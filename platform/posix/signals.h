@@ -29,7 +29,6 @@ class TerminationSignals {
   // Readable once a signal has come; poll it for POLLIN.
   int fd() const { return read_fd_; }
   // The first signal that came since the last call, if any; empties the pipe.
-  // The first signal ever taken is also kept for EndByTakenSignal.
   std::optional<int> Take();
 
  private:
@@ -37,13 +36,11 @@ class TerminationSignals {
   int write_fd_ = -1;
 };
 
-// The termination signal a loop took, if any (the first one).
-std::optional<int> TakenSignal();
-
-// When a termination signal was taken: puts back its default action, lets it
+// When a termination signal came while handlers were installed (the first
+// one, taken by a loop or not yet): puts back its default action, lets it
 // through and raises it, so the process ends by it (status 128 + n in a
 // shell). Call at the very end, with every window and connection gone.
-// Returns when none was taken.
+// Returns when none came.
 void EndByTakenSignal();
 
 }  // namespace zelvar::platform
