@@ -70,12 +70,14 @@ std::optional<platform::HostWindow> ChooseHostWindow(
       }
       return WindowFrom(args[i + 1], std::string(arg));
     }
-    if (arg.starts_with("--window-id=")) {
-      return WindowFrom(arg.substr(arg.find('=') + 1), "--window-id");
+    if (arg.starts_with("--window-id=") || arg.starts_with("-window-id=")) {
+      const std::size_t equals = arg.find('=');
+      return WindowFrom(arg.substr(equals + 1), std::string(arg.substr(0, equals)));
     }
     root = root || arg == "--root" || arg == "-root";
   }
-  if (environment_value) return WindowFrom(*environment_value, kHostWindowVariable);
+  if (environment_value && !environment_value->empty())
+    return WindowFrom(*environment_value, kHostWindowVariable);
   if (root) return platform::HostWindow{true, 0, "the root window"};
   return std::nullopt;
 }

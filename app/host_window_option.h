@@ -23,9 +23,10 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text);
 
 // The host window for a saver started with `args` (the arguments after the
 // program's path) and `environment_value` (XSCREENSAVER_WINDOW, when set).
-// In order: --window-id ID, -window-id ID or --window-id=ID anywhere among
-// the arguments; then the variable; then --root or -root anywhere, for the
-// root window. Nothing when none of them is given. Throws
+// In order: --window-id ID, -window-id ID, --window-id=ID or -window-id=ID
+// anywhere among the arguments; then the variable, unless it is empty (which
+// names no window, as hosts clear it); then --root or -root anywhere, for
+// the root window. Nothing when none of them is given. Throws
 // platform::HostWindowError for an option without a value or a value that is
 // not a window id.
 std::optional<platform::HostWindow> ChooseHostWindow(

@@ -56,6 +56,10 @@ TEST(ChooseHostWindow, OptionThenVariableThenRoot) {
       {{"--window-id", "0x10"}, "0x2a", true, false, 16, "--window-id=0x10"},
       {{"-window-id", "99"}, std::nullopt, true, false, 99, "-window-id=99"},
       {{"--window-id=7"}, "banana", true, false, 7, "--window-id=7"},
+      {{"-window-id=0x2a"}, std::nullopt, true, false, 42, "-window-id=0x2a"},
+      // Hosts clear the variable to name no window.
+      {{"/s"}, "", false, false, 0, ""},
+      {{"--root"}, "", true, true, 0, "the root window"},
       {{"-root", "--window-id", "5"}, std::nullopt, true, false, 5, "--window-id=5"},
       // Options are case-sensitive; the mode rule upper-cases, these do not.
       {{"--ROOT"}, std::nullopt, false, false, 0, ""},
@@ -85,11 +89,11 @@ TEST(ChooseHostWindow, MalformedIdsGiveOneLineNamingTheSourceAndValue) {
        "banana",
        "XSCREENSAVER_WINDOW is 'banana', not a window id (a window id is decimal, or hexadecimal "
        "behind 0x)"},
-      {{"/s"}, "", "XSCREENSAVER_WINDOW is '', not a window id"},
       {{"--window-id"}, std::nullopt, "--window-id needs a window id after it"},
       {{"-window-id"}, "0x2a", "-window-id needs a window id after it"},
       {{"--window-id", "zz"}, std::nullopt, "--window-id is 'zz', not a window id"},
       {{"--window-id="}, std::nullopt, "--window-id is '', not a window id"},
+      {{"-window-id=0x"}, std::nullopt, "-window-id is '0x', not a window id"},
       {{"--root"}, "1\n2", "XSCREENSAVER_WINDOW is '1\\x0a2', not a window id"},
   };
   for (const Case& c : cases) {

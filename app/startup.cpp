@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "about/zelvar_setup.h"
-#include "app/host_window_option.h"
 #include "app/mode_rule.h"
 #include "app/preview_painter.h"
 #include "rain/zelvar_form.h"
@@ -14,20 +13,13 @@ namespace {
 constexpr const char* kSemaphoreName = "ScreensaverSemaphore";
 constexpr const char* kConfigureTitle = "Zelvar Screensaver";
 
-std::string Arg(const std::vector<std::string>& args, std::size_t index) {
-  return index < args.size() ? args[index] : std::string();
-}
-
 int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
-             const std::vector<std::string>& args,
-             const std::optional<std::string>& host_window_variable) {
-  const std::string cmd_switch = UpperCase(Arg(args, 0));
-  const std::string cmd_argument = UpperCase(Arg(args, 1));
-  unit.SaverMode = ModeFromSwitch(cmd_switch);
+             const platform::Invocation& invocation) {
+  unit.SaverMode = invocation.mode;
 
   if (unit.SaverMode == smPreview) {
-    const auto preview_window = static_cast<std::uint32_t>(StrToInt(cmd_argument));
-    return RunPreviewPainter(platform, preview_window);
+    if (!invocation.preview_window) throw EConvertError(invocation.preview_error);
+    return RunPreviewPainter(platform, *invocation.preview_window);
   }
   if (unit.SaverMode == smConfigure) {
     platform.SetApplicationTitle(kConfigureTitle);
@@ -36,8 +28,9 @@ int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
   // Inside a host's window there is one saver per monitor, and a host may
   // start the next before the last has gone: no guard.
   if (platform.HostsSavers()) {
-    if (const auto host = ChooseHostWindow(args, host_window_variable)) {
-      TZelvarForm form(platform, unit, host);
+    if (!invocation.host_error.empty()) throw platform::HostWindowError(invocation.host_error);
+    if (invocation.host) {
+      TZelvarForm form(platform, unit, invocation.host);
       platform.Run();
       return 0;
     }
@@ -64,19 +57,18 @@ std::string DefaultApplicationTitle(const std::string& program_path) {
 }
 
 int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
-              const std::vector<std::string>& args,
-              const std::optional<std::string>& host_window_variable) {
+              const platform::Invocation& invocation) {
   platform.SetApplicationTitle(DefaultApplicationTitle(program_path));
   int status = 0;
   try {
-    status = Dispatch(platform, unit, args, host_window_variable);
+    status = Dispatch(platform, unit, invocation);
   } catch (const EConvertError& error) {
     // The report names the error's class before its message.
     platform.ShowError("Application Error",
                        std::string(EConvertError::kClassName) + ": " + error.what());
     status = 1;
   } catch (const platform::HostWindowError& error) {
-    platform.WriteError(platform.ApplicationTitle() + ": " + error.what());
+    platform.WriteError(error.what());
     status = 1;
   } catch (const std::exception& error) {
     platform.ShowError("Application Error", error.what());

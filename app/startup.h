@@ -1,11 +1,10 @@
 #pragma once
-// Start-up: reads the two arguments the screen-saver host passes, and hands
-// the process to exactly one run.
+// Start-up: hands the process to exactly one run, the one the invocation
+// (app/invocation.h) names.
 
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "platform/invocation.h"
 #include "platform/platform.h"
 #include "rain/zelvar_form_unit.h"
 
@@ -16,13 +15,11 @@ namespace zelvar {
 // case ("C:\\x\\ZELVAR.SCR" gives "Zelvar").
 std::string DefaultApplicationTitle(const std::string& program_path);
 
-// Runs the program; `args` are the command-line arguments after the program's
-// own path, `host_window_variable` the value of XSCREENSAVER_WINDOW when it is
-// set. Returns the exit status: 0 at every ordinary end, 1 when an error
-// escapes start-up (reported in an "Application Error" box, or on standard
-// error alone when it is about a screen-saver host's window).
+// Runs the program as `invocation` asks. Returns the exit status: 0 at every
+// ordinary end, 1 when an error escapes start-up (reported in an "Application
+// Error" box, or on standard error alone when it is about a screen-saver
+// host's window).
 int RunZelvar(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
-              const std::vector<std::string>& args,
-              const std::optional<std::string>& host_window_variable = std::nullopt);
+              const platform::Invocation& invocation);
 
 }  // namespace zelvar

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/invocation.h"
 #include "platform/memory/memory_platform.h"
 
 namespace zelvar {
 namespace {
 
 using platform::MemoryPlatform;
+
+// Start-up as the program runs it: the invocation read, then run.
+int Start(platform::Platform& platform, ZelvarFormUnit& unit, const std::string& program_path,
+          const std::vector<std::string>& args,
+          const std::optional<std::string>& host_variable = std::nullopt) {
+  return RunZelvar(platform, unit, program_path, ReadInvocation(args, host_variable));
+}
 
 TEST(DefaultApplicationTitle, NameWithoutFolderCutAtFirstDotRestLowered) {
   struct Case {
@@ -41,7 +49,7 @@ TEST(RunZelvar, DispatchesByMode) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
     MemoryPlatform platform(1024, 768);
     ZelvarFormUnit unit;
-    EXPECT_EQ(RunZelvar(platform, unit, "/opt/zelvar", c.args), c.status);
+    EXPECT_EQ(Start(platform, unit, "/opt/zelvar", c.args), c.status);
     EXPECT_EQ(platform.last_window != nullptr, c.window);
     if (c.error != nullptr) {
       ASSERT_EQ(platform.errors.size(), 1u);
@@ -58,7 +66,7 @@ TEST(RunZelvar, ASecondSaverEndsAtOnceWithoutAWindowInEitherSaverMode) {
     MemoryPlatform platform(1024, 768);
     platform.held_guards.insert("ScreensaverSemaphore");
     ZelvarFormUnit unit;
-    EXPECT_EQ(RunZelvar(platform, unit, "zelvar", {mode}), 0);
+    EXPECT_EQ(Start(platform, unit, "zelvar", {mode}), 0);
     EXPECT_EQ(platform.last_window, nullptr);
   }
 }
@@ -68,7 +76,7 @@ TEST(RunZelvar, ConfigureAndPreviewNeitherTakeNorHonourTheGuard) {
     MemoryPlatform platform(1024, 768);
     platform.held_guards.insert("ScreensaverSemaphore");
     ZelvarFormUnit unit;
-    RunZelvar(platform, unit, "zelvar", {mode, "0"});
+    Start(platform, unit, "zelvar", {mode, "0"});
     EXPECT_EQ(platform.held_guards.size(), 1u);
   }
 }
@@ -76,10 +84,10 @@ TEST(RunZelvar, ConfigureAndPreviewNeitherTakeNorHonourTheGuard) {
 TEST(RunZelvar, ConfigureSetsTheApplicationTitle) {
   MemoryPlatform platform(1024, 768);
   ZelvarFormUnit unit;
-  RunZelvar(platform, unit, "/usr/bin/zelvar", {});
+  Start(platform, unit, "/usr/bin/zelvar", {});
   EXPECT_EQ(platform.ApplicationTitle(), "Zelvar Screensaver");
   MemoryPlatform run(1024, 768);
-  RunZelvar(run, unit, "/usr/bin/zelvar", {"/s"});
+  Start(run, unit, "/usr/bin/zelvar", {"/s"});
   EXPECT_EQ(run.ApplicationTitle(), "zelvar");
 }
 
@@ -99,6 +107,11 @@ TEST(RunZelvar, HostWindowsTakeNoGuardAndReportBadIdsOnStandardErrorAlone) {
       {{"--root"}, "0x2a", true, 0, true, false, nullptr},  // one saver per monitor
       {{"-root"}, std::nullopt, true, 0, true, false, nullptr},
       {{"--window-id", "42"}, std::nullopt, false, 0, true, false, nullptr},
+      // Every spelling of the option names the same window.
+      {{"-window-id=0x2a"}, std::nullopt, false, 0, true, false, nullptr},
+      {{"--window-id=42"}, std::nullopt, true, 0, true, false, nullptr},
+      // An empty variable names no window: the full-screen saver runs.
+      {{"/s"}, "", false, 0, false, true, nullptr},
       {{"/a"}, "42", false, 0, true, false, nullptr},
       {{"--root"},
        "banana",
@@ -106,28 +119,16 @@ TEST(RunZelvar, HostWindowsTakeNoGuardAndReportBadIdsOnStandardErrorAlone) {
        1,
        false,
        false,
-       "zelvar: XSCREENSAVER_WINDOW is 'banana', not a window id"},
+       "XSCREENSAVER_WINDOW is 'banana', not a window id"},
       {{"--window-id"},
        std::nullopt,
        false,
        1,
        false,
        false,
-       "zelvar: --window-id needs a window id after it"},
-      {{"--root"},
-       "0x2b",
-       false,
-       1,
-       false,
-       false,
-       "zelvar: XSCREENSAVER_WINDOW=0x2b names no window"},
-      {{"-window-id", "0"},
-       std::nullopt,
-       false,
-       1,
-       false,
-       false,
-       "zelvar: -window-id=0 names no window"},
+       "--window-id needs a window id after it"},
+      {{"--root"}, "0x2b", false, 1, false, false, "XSCREENSAVER_WINDOW=0x2b names no window"},
+      {{"-window-id", "0"}, std::nullopt, false, 1, false, false, "-window-id=0 names no window"},
       // The preview and the About window never look for a host window.
       {{"/c"}, "banana", false, 0, false, false, nullptr},
       {{"/s"}, std::nullopt, false, 0, false, true, nullptr},
@@ -139,7 +140,7 @@ TEST(RunZelvar, HostWindowsTakeNoGuardAndReportBadIdsOnStandardErrorAlone) {
     platform.host_windows.emplace(42u, platform::MemoryDC(platform::Image::Filled(320, 240, 0)));
     if (c.guard_held) platform.held_guards.insert("ScreensaverSemaphore");
     ZelvarFormUnit unit;
-    EXPECT_EQ(RunZelvar(platform, unit, "/usr/bin/zelvar", c.args, c.variable), c.status);
+    EXPECT_EQ(Start(platform, unit, "/usr/bin/zelvar", c.args, c.variable), c.status);
     EXPECT_EQ(platform.last_window != nullptr && platform.last_window_hosted, c.hosted);
     EXPECT_EQ(platform.last_window != nullptr && !platform.last_window_hosted, c.full_screen);
     if (c.hosted) {
@@ -161,7 +162,7 @@ TEST(RunZelvar, WithoutHostWindowsTheOptionsRunTheFullScreenSaver) {
   MemoryPlatform platform(1024, 768);
   platform.hosts_savers = false;
   ZelvarFormUnit unit;
-  EXPECT_EQ(RunZelvar(platform, unit, "zelvar", {"--window-id", "42"}, "banana"), 0);
+  EXPECT_EQ(Start(platform, unit, "zelvar", {"--window-id", "42"}, "banana"), 0);
   EXPECT_NE(platform.last_window, nullptr);
   EXPECT_FALSE(platform.last_window_hosted);
   EXPECT_EQ(platform.held_guards.size(), 1u);

@@ -64,7 +64,8 @@ def measure(exe, case, seconds):
             memory = memory_kib(saver.pid)
             saver.send_signal(signal.SIGTERM)
             status = saver.wait(10)
-            if status != 0:
+            # It cleans up, then ends by the signal itself (Popen gives -n).
+            if status != -signal.SIGTERM:
                 raise RuntimeError(f"the saver ended with status {status} on SIGTERM")
     finally:
         if saver is not None and saver.poll() is None:

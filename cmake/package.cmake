@@ -4,7 +4,7 @@ set(CPACK_PACKAGE_NAME zelvar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Zelvar authors")
 set(CPACK_PACKAGE_CONTACT "The Zelvar authors <zelvar@zelvar.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "digital rain screen saver for X11")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "digital rain screen saver for X11 and Wayland")
 # Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
     "Zelvar fills the screen with digital rain: columns of green glyphs fall down
@@ -12,9 +12,14 @@ a black, borderless full-screen window, a bright glyph at each head and dim
 glyphs behind it, while about one column in three falls as a black eraser
 that wipes the trails away.
 
-It runs on its own (zelvar /s), as a display mode of xscreensaver, inside
-xsecurelock and the MATE screen saver, or as a moving desktop background
-(zelvar --root), and speaks the Windows screen-saver command line.")
+It runs on X11, and natively on Wayland compositors that offer the layer
+shell (sway and other wlroots compositors, KDE Plasma); its About window
+shows on any Wayland compositor. It speaks the Windows screen-saver command
+line and runs on its own (zelvar /s, started by swayidle, xss-lock or
+xautolock), inside xsecurelock, as a moving desktop background
+(zelvar --root), and as a display mode of xscreensaver once its program
+line is added to ~/.xscreensaver (see zelvar(1)). MATE's and Xfce's screen
+savers list it as the theme screensavers-zelvar.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

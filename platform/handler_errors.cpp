@@ -23,7 +23,7 @@ void RunReportingErrors(Platform& platform, const std::function<void()>& handler
 
 void RunWritingErrors(Platform& platform, const std::function<void()>& handler) {
   if (const std::optional<std::string> message = CatchEscapedError(handler)) {
-    platform.WriteError(platform.ApplicationTitle() + ": " + *message);
+    platform.WriteError(*message);
   }
 }
 

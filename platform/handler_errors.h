@@ -18,8 +18,8 @@ std::optional<std::string> CatchEscapedError(const std::function<void()>& handle
 // ShowError(ApplicationTitle(), message).
 void RunReportingErrors(Platform& platform, const std::function<void()>& handler);
 
-// Runs `handler`; whatever escapes is written with
-// WriteError("<ApplicationTitle()>: message"), for loops where no box may
+// Runs `handler`; whatever escapes is written with WriteError(message)
+// (behind the program's name), for loops where no box may
 // show (modal loops, a screen-saver host's).
 void RunWritingErrors(Platform& platform, const std::function<void()>& handler);
 

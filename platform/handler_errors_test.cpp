@@ -41,7 +41,7 @@ TEST(HandlerErrors, WhatEscapesIsShownOrWrittenWithTheApplicationTitle) {
     if (c.reported == nullptr) {
       EXPECT_TRUE(quiet.error_lines.empty());
     } else {
-      EXPECT_EQ(quiet.error_lines, std::vector<std::string>{std::string("zelvar: ") + c.reported});
+      EXPECT_EQ(quiet.error_lines, std::vector<std::string>{c.reported});
     }
   }
 }

@@ -6,8 +6,13 @@
 namespace zelvar::platform {
 
 void Platform::WriteError(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str());
   std::fflush(stderr);
+}
+
+std::string ErrorLineText(const std::string& caption, const std::string& text) {
+  if (caption.empty() || caption == kProgramName) return text;
+  return caption + ": " + text;
 }
 
 }  // namespace zelvar::platform

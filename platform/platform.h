@@ -11,10 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/image.h"
+#include "platform/invocation.h"
 #include "platform/window.h"
 
 namespace zelvar::platform {
@@ -73,8 +73,9 @@ class Platform {
   // standard error alone where no display can show a box.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
 
-  // One line on standard error and nowhere else: for what a screen-saver host
-  // reads from its saver while it owns the screen.
+  // One line on standard error and nowhere else, behind the program's name
+  // ("zelvar: text"): for what a screen-saver host reads from its saver
+  // while it owns the screen.
   virtual void WriteError(const std::string& text);
 
   // --- Preview ---------------------------------------------------------------
@@ -88,9 +89,18 @@ class Platform {
   virtual std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) = 0;
 };
 
-// Defined by what CMake links into the program. Never null. `args` are the
-// command-line arguments after the program's path: on Linux a saver that an X
-// host names on its command line stays on X11 in a Wayland session.
-std::unique_ptr<Platform> CreatePlatform(const std::vector<std::string>& args);
+// The name that begins every line the program writes on standard error.
+inline constexpr const char* kProgramName = "zelvar";
+
+// The text of ShowError's line on standard error (without the program's
+// name, which WriteError puts first): "caption: text", or the text alone when
+// the caption is the program's name, as the loop's reports have it.
+std::string ErrorLineText(const std::string& caption, const std::string& text);
+
+// Defined by what CMake links into the program. Never null. On Linux it picks
+// the backend by what `invocation` runs (platform/linux/backend_choice.h);
+// throws std::runtime_error, with one line naming what is missing, when no
+// display can show it.
+std::unique_ptr<Platform> CreatePlatform(const Invocation& invocation);
 
 }  // namespace zelvar::platform

@@ -13,23 +13,33 @@ std::optional<LinuxBackend> ParseBackendOverride(const char* value) {
   throw std::runtime_error("ZELVAR_BACKEND must be x11 or wayland, not \"" + text + "\"");
 }
 
-bool NamesX11Host(const char* host_variable, const std::vector<std::string>& args) {
-  if (host_variable != nullptr && *host_variable != '\0') return true;
-  for (const std::string& arg : args) {
-    if (arg == "--window-id" || arg == "-window-id" || arg.rfind("--window-id=", 0) == 0 ||
-        arg.rfind("-window-id=", 0) == 0 || arg == "--root" || arg == "-root") {
-      return true;
-    }
+std::optional<LinuxBackend> ChooseBackend(std::optional<LinuxBackend> forced, LinuxRun run,
+                                          const DisplayProbes& probes) {
+  if (forced) return *forced;
+  switch (run) {
+    case LinuxRun::HostedSaver:
+      return LinuxBackend::X11;
+    case LinuxRun::Preview:
+      // Without any display the X11 backend still runs it: the handle names
+      // no window and the preview ends at once; errors go to standard error.
+      if (probes.x_server()) return LinuxBackend::X11;
+      return probes.compositor() ? LinuxBackend::Wayland : LinuxBackend::X11;
+    case LinuxRun::About:
+      if (probes.compositor()) return LinuxBackend::Wayland;
+      if (probes.x_server()) return LinuxBackend::X11;
+      return std::nullopt;
+    case LinuxRun::FullScreenSaver:
+      if (probes.compositor() && probes.layer_shell()) return LinuxBackend::Wayland;
+      if (probes.x_server()) return LinuxBackend::X11;
+      return std::nullopt;
   }
-  return false;
+  return std::nullopt;
 }
 
-LinuxBackend ChooseBackend(std::optional<LinuxBackend> forced, bool wayland_named, bool x11_host,
-                           const std::function<bool()>& offers_layer_shell) {
-  if (forced) return *forced;
-  if (x11_host) return LinuxBackend::X11;
-  if (wayland_named && offers_layer_shell()) return LinuxBackend::Wayland;
-  return LinuxBackend::X11;
+std::string NoDisplayMessage(LinuxRun run, const std::string& wayland_missing,
+                             const std::string& x11_missing) {
+  const std::string what = run == LinuxRun::About ? "the About window" : "the saver full screen";
+  return "cannot show " + what + ": " + wayland_missing + ", and no X server (" + x11_missing + ")";
 }
 
 }  // namespace zelvar::platform

@@ -1,36 +1,51 @@
 #pragma once
-// Which display system the program uses on Linux, decided once at start-up.
-// Wayland when the session names a compositor that offers the layer shell
-// (wlroots compositors, KDE Plasma); otherwise X11, which also covers GNOME
-// and others without a layer shell through XWayland. A saver started by an
-// X11 screen-saver host (xscreensaver, xsecurelock), which hands it an X
-// window, stays on X11. ZELVAR_BACKEND=x11 or ZELVAR_BACKEND=wayland forces
-// one.
+// Which display system the program uses on Linux, decided once at start-up by
+// what it runs:
+// - a saver in a screen-saver host's window, and the preview, use X11: those
+//   hosts are X11 programs. A preview with no X server has no window to paint
+//   (it ends at once); Wayland then serves only its error box.
+// - the About window uses Wayland whenever a compositor is reachable: it is
+//   an ordinary xdg_toplevel that every compositor shows.
+// - the full-screen saver uses Wayland where the compositor offers the layer
+//   shell (wlroots compositors, KDE Plasma), else X11 (also through
+//   XWayland), else nothing can show it.
+// ZELVAR_BACKEND=x11 or ZELVAR_BACKEND=wayland forces one.
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace zelvar::platform {
 
 enum class LinuxBackend : std::uint8_t { X11, Wayland };
 
+// What the program runs, as far as the choice goes.
+enum class LinuxRun : std::uint8_t { HostedSaver, FullScreenSaver, Preview, About };
+
 // ZELVAR_BACKEND's value: unset or empty chooses automatically; "x11" and
 // "wayland" force one. Throws std::runtime_error for anything else.
 std::optional<LinuxBackend> ParseBackendOverride(const char* value);
 
-// Whether an X11 host names its window for the saver: XSCREENSAVER_WINDOW
-// (`host_variable`, when set and not empty), or --window-id, -window-id,
-// --window-id=ID, --root or -root among `args` (the arguments after the
-// program's path).
-bool NamesX11Host(const char* host_variable, const std::vector<std::string>& args);
+// The display servers, asked only when the answer matters, each at most once.
+struct DisplayProbes {
+  // A compositor named by $WAYLAND_DISPLAY answers.
+  std::function<bool()> compositor;
+  // It offers the layer shell; asked only after compositor() said yes.
+  std::function<bool()> layer_shell;
+  // The X server named by $DISPLAY answers.
+  std::function<bool()> x_server;
+};
 
-// `forced`: the override. `wayland_named`: $WAYLAND_DISPLAY is set and not
-// empty. `x11_host`: NamesX11Host. `offers_layer_shell` connects and asks;
-// it is called only when the answer matters.
-LinuxBackend ChooseBackend(std::optional<LinuxBackend> forced, bool wayland_named, bool x11_host,
-                           const std::function<bool()>& offers_layer_shell);
+// The backend for `run`; nothing when no display can show it (then the
+// program says what is missing and ends with status 1).
+std::optional<LinuxBackend> ChooseBackend(std::optional<LinuxBackend> forced, LinuxRun run,
+                                          const DisplayProbes& probes);
+
+// The one line for ChooseBackend's nothing: what `run` needed and why each
+// display system cannot give it ("no layer shell on this compositor", "DISPLAY
+// is not set").
+std::string NoDisplayMessage(LinuxRun run, const std::string& wayland_missing,
+                             const std::string& x11_missing);
 
 }  // namespace zelvar::platform

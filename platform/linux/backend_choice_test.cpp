@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace zelvar::platform {
 namespace {
@@ -18,56 +17,79 @@ TEST(BackendOverride, NamesEitherBackendOrNothing) {
   EXPECT_THROW(ParseBackendOverride("gtk"), std::runtime_error);
 }
 
-TEST(X11Host, IsNamedByTheVariableOrAnOption) {
-  using Args = std::vector<std::string>;
-  EXPECT_FALSE(NamesX11Host(nullptr, {"/s"}));
-  EXPECT_FALSE(NamesX11Host("", {"/s"}));
-  EXPECT_TRUE(NamesX11Host("0x2a", {}));
-  for (const Args& args : {Args{"--window-id", "42"}, Args{"/s", "-window-id", "42"},
-                           Args{"--window-id=0x2a"}, Args{"--root"}, Args{"-root"}}) {
-    EXPECT_TRUE(NamesX11Host(nullptr, args)) << args.front();
-  }
-  EXPECT_FALSE(NamesX11Host(nullptr, {"/p", "42"}));
-  EXPECT_FALSE(NamesX11Host(nullptr, {"--rooted"}));
-}
+constexpr auto X11 = LinuxBackend::X11;
+constexpr auto Wayland = LinuxBackend::Wayland;
+constexpr std::optional<LinuxBackend> kNone = std::nullopt;
 
 struct ChoiceCase {
   const char* name;
   std::optional<LinuxBackend> forced;
-  bool wayland_named;
-  bool x11_host;
-  bool layer_shell;
-  LinuxBackend expected;
-  bool asks;  // whether the compositor is asked at all
+  LinuxRun run;
+  bool compositor;   // a compositor answers
+  bool layer_shell;  // and offers the layer shell
+  bool x_server;     // an X server answers
+  std::optional<LinuxBackend> expected;
+  const char* asked;  // the probes asked, in order: c(ompositor), l(ayer shell), x
 };
 
 class BackendChoiceTest : public testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(BackendChoiceTest, PicksTheBackend) {
+TEST_P(BackendChoiceTest, PicksTheBackendByWhatRuns) {
   const ChoiceCase& c = GetParam();
-  int asked = 0;
-  const LinuxBackend chosen = ChooseBackend(c.forced, c.wayland_named, c.x11_host, [&] {
-    ++asked;
-    return c.layer_shell;
-  });
-  EXPECT_EQ(chosen, c.expected);
-  EXPECT_EQ(asked, c.asks ? 1 : 0);
+  std::string asked;
+  const DisplayProbes probes{[&] {
+                               asked += 'c';
+                               return c.compositor;
+                             },
+                             [&] {
+                               asked += 'l';
+                               return c.layer_shell;
+                             },
+                             [&] {
+                               asked += 'x';
+                               return c.x_server;
+                             }};
+  EXPECT_EQ(ChooseBackend(c.forced, c.run, probes), c.expected);
+  EXPECT_EQ(asked, c.asked);
 }
 
+using enum LinuxRun;
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackendChoiceTest,
     testing::Values(
-        ChoiceCase{"LayerShellCompositor", std::nullopt, true, false, true, LinuxBackend::Wayland,
-                   true},
-        // GNOME: a compositor without the layer shell keeps X11 (XWayland).
-        ChoiceCase{"NoLayerShell", std::nullopt, true, false, false, LinuxBackend::X11, true},
-        ChoiceCase{"NoCompositorNamed", std::nullopt, false, false, true, LinuxBackend::X11, false},
+        // The full-screen saver: Wayland with the layer shell, else X11.
+        ChoiceCase{"SaverOnLayerShell", {}, FullScreenSaver, true, true, true, Wayland, "cl"},
+        // GNOME's Mutter, weston: X11 through XWayland.
+        ChoiceCase{"SaverNoLayerShell", {}, FullScreenSaver, true, false, true, X11, "clx"},
+        ChoiceCase{"SaverNoCompositor", {}, FullScreenSaver, false, false, true, X11, "cx"},
+        ChoiceCase{"SaverNoLayerShellNoX", {}, FullScreenSaver, true, false, false, kNone, "clx"},
+        ChoiceCase{"SaverNothing", {}, FullScreenSaver, false, false, false, kNone, "cx"},
         // xscreensaver or xsecurelock in a Wayland session hands an X window.
-        ChoiceCase{"X11Host", std::nullopt, true, true, true, LinuxBackend::X11, false},
-        ChoiceCase{"ForcedX11", LinuxBackend::X11, true, false, true, LinuxBackend::X11, false},
-        ChoiceCase{"ForcedWayland", LinuxBackend::Wayland, false, true, false,
-                   LinuxBackend::Wayland, false}),
+        ChoiceCase{"HostedSaver", {}, HostedSaver, true, true, true, X11, ""},
+        // Preview hosts are X11 programs; without one, the compositor only
+        // shows an error box, and with neither the preview still ends.
+        ChoiceCase{"PreviewWithX", {}, Preview, true, true, true, X11, "x"},
+        ChoiceCase{"PreviewNoX", {}, Preview, true, false, false, Wayland, "xc"},
+        ChoiceCase{"PreviewNothing", {}, Preview, false, false, false, X11, "xc"},
+        // The About window is an xdg_toplevel: any compositor shows it.
+        ChoiceCase{"AboutNoLayerShell", {}, About, true, false, true, Wayland, "c"},
+        ChoiceCase{"AboutNoCompositor", {}, About, false, false, true, X11, "cx"},
+        ChoiceCase{"AboutNothing", {}, About, false, false, false, kNone, "cx"},
+        // The override asks nothing.
+        ChoiceCase{"ForcedX11", X11, FullScreenSaver, true, true, true, X11, ""},
+        ChoiceCase{"ForcedWaylandHosted", Wayland, HostedSaver, false, false, true, Wayland, ""}),
     [](const testing::TestParamInfo<ChoiceCase>& param_info) { return param_info.param.name; });
+
+TEST(NoDisplayMessage, NamesWhatRunsAndWhatIsMissingOnBothSides) {
+  EXPECT_EQ(NoDisplayMessage(LinuxRun::FullScreenSaver,
+                             "no layer shell on this compositor (zwlr_layer_shell_v1)",
+                             "DISPLAY is not set"),
+            "cannot show the saver full screen: no layer shell on this compositor "
+            "(zwlr_layer_shell_v1), and no X server (DISPLAY is not set)");
+  EXPECT_EQ(NoDisplayMessage(LinuxRun::About, "WAYLAND_DISPLAY is not set", "DISPLAY is not set"),
+            "cannot show the About window: WAYLAND_DISPLAY is not set, and no X server (DISPLAY "
+            "is not set)");
+}
 
 }  // namespace
 }  // namespace zelvar::platform

@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "platform/linux/backend_choice.h"
 #include "platform/platform.h"
@@ -13,26 +12,67 @@
 #include "platform/x11/x11_platform.h"
 
 namespace zelvar::platform {
-std::unique_ptr<Platform> CreatePlatform(const std::vector<std::string>& args) {
-  const std::optional<LinuxBackend> forced = ParseBackendOverride(std::getenv("ZELVAR_BACKEND"));
-  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
-  const bool wayland_named = wayland_display != nullptr && *wayland_display != '\0';
+namespace {
 
-  // The connection made to ask the compositor is the one the backend keeps.
+bool IsSet(const char* value) {
+  return value != nullptr && *value != '\0';
+}
+
+LinuxRun RunOf(const Invocation& invocation) {
+  switch (invocation.mode) {
+    case smPreview:
+      return LinuxRun::Preview;
+    case smConfigure:
+      return LinuxRun::About;
+    default:
+      return invocation.HostNamed() ? LinuxRun::HostedSaver : LinuxRun::FullScreenSaver;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> CreatePlatform(const Invocation& invocation) {
+  const std::optional<LinuxBackend> forced = ParseBackendOverride(std::getenv("ZELVAR_BACKEND"));
+
+  // What the probes made is what the chosen backend keeps; each says why
+  // it could not, for the message when neither can.
   std::unique_ptr<WlConnection> connection;
-  const auto offers_layer_shell = [&connection] {
+  std::unique_ptr<X11Platform> x11;
+  std::string wayland_missing = "WAYLAND_DISPLAY is not set";
+  std::string x11_missing = "DISPLAY is not set";
+  DisplayProbes probes;
+  probes.compositor = [&] {
+    if (!IsSet(std::getenv("WAYLAND_DISPLAY"))) return false;
     try {
       connection = std::make_unique<WlConnection>();
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& error) {
+      wayland_missing = error.what();
       return false;
     }
-    return OffersLayerShell(*connection);
+    return true;
   };
-  const bool x11_host = NamesX11Host(std::getenv("XSCREENSAVER_WINDOW"), args);
-  if (ChooseBackend(forced, wayland_named, x11_host, offers_layer_shell) == LinuxBackend::X11) {
-    connection.reset();
-    return CreateX11Platform();
+  probes.layer_shell = [&] {
+    if (OffersLayerShell(*connection)) return true;
+    wayland_missing = "no layer shell on this compositor (zwlr_layer_shell_v1)";
+    return false;
+  };
+  probes.x_server = [&] {
+    x11 = std::make_unique<X11Platform>();
+    const char* display = std::getenv("DISPLAY");
+    if (IsSet(display)) x11_missing = std::string("cannot open display \"") + display + "\"";
+    return x11->has_display();
+  };
+
+  const std::optional<LinuxBackend> chosen = ChooseBackend(forced, RunOf(invocation), probes);
+  if (!chosen) {
+    throw std::runtime_error(NoDisplayMessage(RunOf(invocation), wayland_missing, x11_missing));
   }
+  if (*chosen == LinuxBackend::X11) {
+    connection.reset();
+    if (!x11) return CreateX11Platform();
+    return x11;
+  }
+  x11.reset();
   // Forced: a compositor that cannot be reached is an error at start-up.
   if (!connection) connection = std::make_unique<WlConnection>();
   return std::make_unique<WaylandPlatform>(std::move(connection), &CreateX11Platform);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -20,9 +22,13 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<int> signal_write_fd{-1};
 struct sigaction previous[std::size(kSignals)];
 bool installed[std::size(kSignals)] = {};
+// The first signal that came, for EndByTakenSignal; 0 for none. Set by the
+// handler, so that one coming while the loop winds down counts too.
+volatile std::sig_atomic_t taken_signal = 0;
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
+  if (taken_signal == 0) taken_signal = number;
   const int fd = signal_write_fd.load();
   if (fd >= 0) {
     const auto byte = static_cast<unsigned char>(number);
@@ -77,6 +83,21 @@ std::optional<int> TerminationSignals::Take() {
     if (!first) first = buffer[0];
   }
   return first;
+}
+
+void EndByTakenSignal() {
+  const int number = taken_signal;
+  if (number == 0) return;
+  std::fflush(nullptr);
+  signal(number, SIG_DFL);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, number);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(number);
+  // Not reached: the default action of each of these signals ends the
+  // process. Should it not, end as a shell reports that signal.
+  _exit(128 + number);
 }
 
 }  // namespace zelvar::platform

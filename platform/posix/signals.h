@@ -2,7 +2,10 @@
 // SIGTERM, SIGINT and SIGHUP turned into a descriptor that an event loop
 // polls, so that a host stopping the saver (xscreensaver sends SIGTERM), a
 // Ctrl+C or a closed terminal end it the way a close does, with the loop
-// cleaning up and status 0, instead of the process dying by the signal.
+// cleaning up (grabs released, pointer shown) instead of the process dying
+// in the middle. Once the program has torn everything down, it ends by the
+// signal it took (EndByTakenSignal), so that its parent still sees a signal
+// death, as the convention for programs that clean up on these signals is.
 //
 // A self-pipe: the handler writes the signal's number into a non-blocking
 // pipe. Child processes inherit neither the handlers (exec resets them) nor a
@@ -32,5 +35,12 @@ class TerminationSignals {
   int read_fd_ = -1;
   int write_fd_ = -1;
 };
+
+// When a termination signal came while handlers were installed (the first
+// one, taken by a loop or not yet): puts back its default action, lets it
+// through and raises it, so the process ends by it (status 128 + n in a
+// shell). Call at the very end, with every window and connection gone.
+// Returns when none came.
+void EndByTakenSignal();
 
 }  // namespace zelvar::platform

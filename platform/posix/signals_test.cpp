@@ -48,5 +48,29 @@ TEST(TerminationSignals, PutsBackTheDispositionsItFoundAndKeepsIgnoredSignalsIgn
   sigaction(SIGHUP, &before, nullptr);
 }
 
+// After the clean-up, the process ends by the signal it took, even where
+// that signal is blocked by then.
+TEST(TerminationSignalsDeathTest, TheTakenSignalEndsTheProcessByItsDefaultAction) {
+  // A fresh process for each case: the taken signal is process-wide.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(number);
+    EXPECT_EXIT(
+        {
+          {
+            TerminationSignals signals;
+            raise(number);
+            signals.Take();
+          }
+          sigset_t mask;
+          sigemptyset(&mask);
+          sigaddset(&mask, number);
+          sigprocmask(SIG_BLOCK, &mask, nullptr);
+          EndByTakenSignal();
+        },
+        testing::KilledBySignal(number), "");
+  }
+}
+
 }  // namespace
 }  // namespace zelvar::platform

@@ -1,8 +1,8 @@
 #include "platform/wayland/wayland_platform.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/foreign_window.h"
@@ -11,6 +11,7 @@
 #include "platform/posix/signals.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_saver_window.h"
+#include "platform/wayland/wl_error_box.h"
 #include "platform/wayland/wl_form_window.h"
 
 namespace zelvar::platform {
@@ -198,8 +199,15 @@ void WaylandPlatform::Loop(const std::function<bool()>& done, bool saver_timer) 
 }
 
 void WaylandPlatform::ShowError(const std::string& caption, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  std::fflush(stderr);
+  WriteError(ErrorLineText(caption, text));
+  // No window rises above the saver's overlay surfaces, which hold the
+  // keyboard: while the saver runs, standard error alone.
+  if (saver_ != nullptr) return;
+  try {
+    ShowWlErrorBox(*this, caption, text);
+  } catch (const std::exception& error) {
+    WriteError(std::string("cannot show the error box: ") + error.what());
+  }
 }
 
 std::unique_ptr<ForeignWindow> WaylandPlatform::OpenForeignWindow(std::uint32_t handle) {

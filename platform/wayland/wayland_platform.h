@@ -1,13 +1,15 @@
 #pragma once
-// The Wayland backend, for compositors that offer the layer shell (wlroots
-// compositors such as sway, Hyprland, river, labwc; KDE Plasma). The saver
+// The Wayland backend. The saver needs a compositor that offers the layer
+// shell (wlroots compositors such as sway, Hyprland, river, labwc; KDE
+// Plasma); the About window and the error box need only xdg-shell. The saver
 // puts one layer surface on the overlay layer of every output; the screen is
 // the whole output layout, its top-left corner at (0, 0). Pictures stay in
 // client memory and frames reach the compositor in wl_shm buffers.
 //
 // There are no foreign windows on Wayland: a preview goes to the X server
 // when $DISPLAY names one (hosts that embed previews are X11 programs), and
-// otherwise a handle names no window. Errors go to standard error.
+// otherwise a handle names no window. Errors go to standard error, and into
+// an error box while no saver covers the screen.
 //
 // Other Wayland parts (the About window) plug into the loop: they register a
 // WlSurfaceHandler with the connection for their surface's input, and a

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -31,6 +33,24 @@ constexpr std::uint32_t kWmBaseVersion = 2;
 constexpr std::uint32_t kLayerShellVersion = 3;
 constexpr std::uint32_t kXdgOutputVersion = 3;
 constexpr std::uint32_t kDecorationVersion = 1;
+
+// The libraries' own complaints (libwayland's on a broken connection,
+// xkbcommon's on a keymap) go out as the program's lines, behind its name.
+void WriteLibraryLine(const char* library, const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::string_view line(text);
+  while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  std::fprintf(stderr, "zelvar: %s: %.*s\n", library, static_cast<int>(line.size()), line.data());
+}
+
+void LogWayland(const char* format, va_list args) {
+  WriteLibraryLine("libwayland", format, args);
+}
+
+void LogXkb(xkb_context*, xkb_log_level, const char* format, va_list args) {
+  WriteLibraryLine("xkbcommon", format, args);
+}
 
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
@@ -198,6 +218,7 @@ struct WlConnection::Listeners {
 };
 
 WlConnection::WlConnection() {
+  wl_log_set_handler_client(LogWayland);
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -205,6 +226,7 @@ WlConnection::WlConnection() {
                              (name != nullptr ? name : "wayland-0") + ": " + std::strerror(errno));
   }
   xkb_context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (xkb_context_ != nullptr) xkb_context_set_log_fn(xkb_context_, LogXkb);
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &Listeners::kRegistry, this);
   // The globals, then what binding them brings (seat devices, outputs'

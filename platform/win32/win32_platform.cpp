@@ -117,7 +117,7 @@ std::unique_ptr<FormWindow> Win32Platform::CreateFormWindow(const FormDefinition
   return CreateWin32FormWindow(*this, definition);
 }
 
-std::unique_ptr<Platform> CreatePlatform(const std::vector<std::string>& /*args*/) {
+std::unique_ptr<Platform> CreatePlatform(const Invocation& /*invocation*/) {
   return std::make_unique<Win32Platform>();
 }
 

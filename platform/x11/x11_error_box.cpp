@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/x11/x11_error_box_layout.h"
+#include "platform/error_box_layout.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_text_font.h"
 #include "platform/x11/x11_window_loss.h"

@@ -26,7 +26,7 @@ namespace zelvar::platform {
 class X11Platform;
 
 // Never null; a handle that names no window (0 included) gives a window whose
-// Exists() is false. Throws std::runtime_error without a display.
+// Exists() is false; so does every handle where no X server runs.
 std::unique_ptr<ForeignWindow> OpenX11ForeignWindow(X11Platform& platform, std::uint32_t handle);
 
 }  // namespace zelvar::platform

@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -201,8 +200,7 @@ void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
 }
 
 void X11Platform::ShowError(const std::string& caption, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  std::fflush(stderr);
+  WriteError(ErrorLineText(caption, text));
   if (!connection_) return;
   // The saver's grabs would keep the keyboard and the pointer from the box.
   X11SaverWindow* saver = saver_;
@@ -210,7 +208,7 @@ void X11Platform::ShowError(const std::string& caption, const std::string& text)
   try {
     ShowX11ErrorBox(*this, caption, text);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "cannot show the error box: %s\n", error.what());
+    WriteError(std::string("cannot show the error box: ") + error.what());
   }
   if (saver != nullptr && saver_ == saver) saver->TakeGrabs();
 }

@@ -128,10 +128,30 @@ TEST_F(InstallTree, ManualPageFormatsWithoutWarningsAndCoversTheHostOptions) {
       "man", {"--warnings", "-E", "UTF-8", "-l", (Prefix() / "share/man/man1/zelvar.1")}, env);
   EXPECT_EQ(man.status.Describe(), "exit 0") << man.err;
   EXPECT_EQ(man.err, "") << "warnings from man";
-  for (const char* text :
-       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "EXIT STATUS", "FILES",
-        "EXAMPLES", "SEE ALSO", "--root", "--window-id", "XSCREENSAVER_WINDOW", "DISPLAY",
-        "ScreensaverSemaphore.lock", "xsecurelock", "xss-lock", "Zelvar " ZELVAR_VERSION}) {
+  for (const char* text : {"NAME",
+                           "SYNOPSIS",
+                           "DESCRIPTION",
+                           "OPTIONS",
+                           "ENVIRONMENT",
+                           "EXIT STATUS",
+                           "FILES",
+                           "EXAMPLES",
+                           "SEE ALSO",
+                           "--root",
+                           "--window-id",
+                           "XSCREENSAVER_WINDOW",
+                           "DISPLAY",
+                           "ScreensaverSemaphore.lock",
+                           "xsecurelock",
+                           "xss-lock",
+                           "Zelvar " ZELVAR_VERSION,
+                           "Wayland",
+                           "WAYLAND_DISPLAY",
+                           "ZELVAR_BACKEND",
+                           "--help",
+                           "--version",
+                           "~/.xscreensaver",
+                           "screensavers-zelvar"}) {
     EXPECT_NE(man.out.find(text), std::string::npos) << text;
   }
 }
@@ -144,9 +164,11 @@ TEST_F(InstallTree, DesktopEntryIsValidAndStartsTheRootMode) {
   for (const char* fault : {"error:", "warning:"}) {
     EXPECT_EQ(validate.out.find(fault), std::string::npos) << validate.out;
   }
-  const ToolRun exec = RunTool("grep", {"-x", "-e", "Exec=zelvar --root", "-e", "TryExec=zelvar",
-                                        "-e", "Categories=Screensaver;", entry});
-  EXPECT_EQ(exec.out, "Exec=zelvar --root\nTryExec=zelvar\nCategories=Screensaver;\n");
+  const ToolRun exec =
+      RunTool("grep", {"-x", "-e", "Exec=zelvar --root", "-e", "TryExec=zelvar", "-e",
+                       "Categories=Screensaver;", "-e", "OnlyShowIn=MATE;XFCE;", entry});
+  EXPECT_EQ(exec.out,
+            "Exec=zelvar --root\nTryExec=zelvar\nCategories=Screensaver;\nOnlyShowIn=MATE;XFCE;\n");
 }
 
 TEST_F(InstallTree, XscreensaverEntryIsWellFormedAndNamesTheProgram) {

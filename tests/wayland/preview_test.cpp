@@ -9,8 +9,11 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "art/art.h"
@@ -51,29 +54,51 @@ TEST(WaylandPreviewTest, PaintsIntoTheHostsXWindow) {
 }
 
 // An X11 host (xscreensaver, xsecurelock) in a Wayland session names its
-// window in XSCREENSAVER_WINDOW: the saver draws there, not on the outputs.
+// window in XSCREENSAVER_WINDOW or with -window-id: the saver draws there,
+// not on the outputs, and a SIGTERM ends it by that signal.
 TEST(WaylandHostedTest, ASaverStartedByAnX11HostDrawsInTheHostsWindow) {
   SwaySession sway;
   if (!sway.skip_reason().empty()) GTEST_SKIP() << sway.skip_reason();
   xtest::XvfbServer server;
   xtest::XClient client(server.display_name());
-  const Window host =
-      XCreateSimpleWindow(client.display(), client.root(), 0, 0, 400, 300, 0, 0, 0xFFFFFF);
-  XMapWindow(client.display(), host);
-  XSync(client.display(), False);
+  for (const bool by_option : {false, true}) {
+    SCOPED_TRACE(by_option ? "-window-id=" : "XSCREENSAVER_WINDOW");
+    const Window host =
+        XCreateSimpleWindow(client.display(), client.root(), 0, 0, 400, 300, 0, 0, 0xFFFFFF);
+    XMapWindow(client.display(), host);
+    XSync(client.display(), False);
 
-  Environment env = sway.ClientEnv();
-  env.Set("DISPLAY", server.display_name()).Set("XSCREENSAVER_WINDOW", std::to_string(host));
-  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
-  EXPECT_TRUE(xtest::WaitUntil([&] {
-    return CountRainPixels(client.GrabArea(0, 0, 400, 300)) > 0;
-  })) << saver.Stderr();
-  const auto output = sway.Screenshot(sway.Outputs().front());
-  ASSERT_TRUE(output);
-  EXPECT_EQ(CountRainPixels(*output), 0);
+    Environment env = sway.ClientEnv();
+    env.Set("DISPLAY", server.display_name());
+    std::vector<std::string> args = {"/s"};
+    if (by_option) {
+      char option[64];
+      std::snprintf(option, sizeof option, "-window-id=0x%lx", host);
+      args = {option};
+    } else {
+      env.Set("XSCREENSAVER_WINDOW", std::to_string(host));
+    }
+    ChildProcess saver(ZELVAR_EXE, args, env);
+    EXPECT_TRUE(xtest::WaitUntil([&] {
+      return CountRainPixels(client.GrabArea(0, 0, 400, 300)) > 0;
+    })) << saver.Stderr();
+    const auto output = sway.Screenshot(sway.Outputs().front());
+    ASSERT_TRUE(output);
+    EXPECT_EQ(CountRainPixels(*output), 0);
+    // Only in the host's window: a full-screen saver would rain all over the
+    // X screen by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    platform::Image screen = client.GrabScreen();
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x)
+        screen.pixels[static_cast<std::size_t>(y) * screen.width + x] = 0;
+    }
+    EXPECT_EQ(CountRainPixels(screen), 0) << "rain outside the host's window";
 
-  saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
+    XDestroyWindow(client.display(), host);
+  }
 }
 
 }  // namespace

@@ -117,13 +117,14 @@ TEST_F(WaylandSaverTest, TheCompositorGoingAwayEndsItWithStatusOne) {
 }
 
 // A host stopping the saver (SIGTERM), Ctrl+C in its terminal (SIGINT) or a
-// closed terminal (SIGHUP): a close, as from the system, with status 0.
-TEST_F(WaylandSaverTest, TerminationSignalsCloseItWithStatusZero) {
+// closed terminal (SIGHUP): a close, as from the system, then the end by
+// that signal.
+TEST_F(WaylandSaverTest, TerminationSignalsCloseItThenEndIt) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     auto saver = StartRain();
     saver->Signal(signal);
-    EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+    EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(signal));
     EXPECT_EQ(saver->Stderr(), "");
   }
 }

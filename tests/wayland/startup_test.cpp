@@ -2,12 +2,18 @@
 // that need X11 do there without an X server.
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/image.h"
 #include "tests/wayland/harness/sway_session.h"
+#include "tests/wayland/harness/virtual_pointer.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -54,6 +60,63 @@ TEST_F(WaylandStartupTest, APreviewWithoutAnXServerEndsAtOnce) {
   EXPECT_EQ(preview->Stderr(), "");
 }
 
+// A preview handle that is no number, with no X server: the error box on
+// Wayland, a floating toplevel titled by the caption, until it is dismissed
+// by Return or a click on OK; then status 1. The report is on standard error
+// as well.
+TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
+  for (const bool by_click : {false, true}) {
+    SCOPED_TRACE(by_click ? "click on OK" : "Return");
+    // The pointer device exists before the window, as a real mouse would.
+    std::unique_ptr<VirtualPointer> pointer;
+    if (by_click)
+      pointer = std::make_unique<VirtualPointer>(ZELVAR_VIRTUAL_POINTER, sway_.ClientEnv());
+    auto preview = Start({"/p", "abc"}, sway_.ClientEnv());
+    // The box as sway has it: its type and its client area in the layout.
+    std::string type;
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(xtest::WaitUntil([&] {
+      ChildProcess query(
+          "/bin/sh",
+          {"-c",
+           "swaymsg -r -t get_tree | jq -r 'first(.. | objects | select(.name? == \"Application "
+           "Error\" and .app_id? == \"zelvar\")) | [.type, .rect.x + .window_rect.x, .rect.y + "
+           ".window_rect.y, .window_rect.width, .window_rect.height] | @tsv'"},
+          sway_.ClientEnv());
+      query.WaitOrKill(kPatience);
+      std::istringstream in(query.Stdout());
+      return static_cast<bool>(in >> type >> x >> y >> width >> height) && width > 0;
+    })) << preview->Stderr();
+    EXPECT_EQ(type, "floating_con") << "a fixed size floats on a tiling compositor";
+    // Its pixels: the box's face around dark text.
+    std::optional<platform::Image> shot;
+    ASSERT_TRUE(xtest::WaitUntil([&] {
+      shot = sway_.Screenshot(sway_.Outputs().at(0));
+      return shot && shot->At(x + 2, y + 2) == platform::MakeRgb(0xF0, 0xF0, 0xF0);
+    }));
+    int ink = 0;
+    for (int row = y; row < y + height; ++row) {
+      for (int column = x; column < x + width; ++column) {
+        ink += platform::GreenOf(shot->At(column, row)) < 0x40 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(ink, 100) << "no text in the box";
+    EXPECT_FALSE(preview->WaitFor(std::chrono::milliseconds(300)))
+        << "ended before it was dismissed";
+    EXPECT_EQ(preview->Stderr(),
+              "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n");
+    if (by_click) {
+      // The OK button sits centred, its bottom edge a margin above the box's.
+      ASSERT_TRUE(pointer->MoveTo(x + width / 2, y + height - 16 - 13, shot->width, shot->height));
+      ASSERT_TRUE(pointer->Press(BTN_LEFT));
+      ASSERT_TRUE(pointer->Release(BTN_LEFT));
+    } else {
+      ASSERT_TRUE(sway_.Type({"-k", "Return"}));
+    }
+    EXPECT_EQ(preview->WaitOrKill(kPatience).Describe(), "exit 1");
+  }
+}
+
 // Forced Wayland with no compositor to reach is an error, not a hang.
 TEST(WaylandStartupNoCompositorTest, ForcedWaylandWithoutACompositorFails) {
   xtest::TempDir runtime;
@@ -65,6 +128,28 @@ TEST(WaylandStartupNoCompositorTest, ForcedWaylandWithoutACompositorFails) {
   ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
   EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 1");
   EXPECT_NE(saver.Stderr().find("Wayland compositor"), std::string::npos) << saver.Stderr();
+}
+
+// A compositor named but not there, and no X server: one line names both.
+TEST(WaylandStartupNoCompositorTest, AMissingCompositorAndNoXServerAreBothNamed) {
+  xtest::TempDir runtime;
+  const std::string socket = runtime.path() + "/no-such-socket";
+  Environment env;
+  env.Unset("DISPLAY")
+      .Unset("ZELVAR_BACKEND")
+      .Set("WAYLAND_DISPLAY", socket)
+      .Set("XDG_RUNTIME_DIR", runtime.path());
+  for (const char* mode : {"/c", "/s"}) {
+    SCOPED_TRACE(mode);
+    ChildProcess program(ZELVAR_EXE, {mode}, env);
+    EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1");
+    const std::string line = program.Stderr();
+    EXPECT_EQ(line.rfind("zelvar: cannot show ", 0), 0u) << line;
+    EXPECT_NE(line.find("cannot connect to the Wayland compositor " + socket), std::string::npos)
+        << line;
+    EXPECT_NE(line.find(", and no X server (DISPLAY is not set)\n"), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+  }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST_P(ErrorBoxTest, ShowsTheMessageUntilDismissedThenEndsWithStatusOne) {
     box = session_.client().FindWindowByName(kBoxTitle);
     return box && session_.client().IsWindowViewable(*box);
   })) << program->Stderr();
-  EXPECT_EQ(program->Stderr(), std::string(kBoxTitle) + ": " + GetParam().message + "\n");
+  EXPECT_EQ(program->Stderr(),
+            std::string("zelvar: ") + kBoxTitle + ": " + GetParam().message + "\n");
   // A box waits for its reader.
   EXPECT_FALSE(program->WaitFor(std::chrono::milliseconds(300)));
   // Some lit pixels: the text and the button.
@@ -121,8 +122,8 @@ TEST(ErrorBoxFitTest, StaysOnASmallScreenWhateverTheText) {
     EXPECT_GE(g.y, 0);
     EXPECT_LE(g.x + g.width, 320);
     EXPECT_LE(g.y + g.height, 240);
-    const std::string whole = std::string(kBoxTitle) + ": EConvertError: '" + c.argument +
-                              "' is not a valid integer value\n";
+    const std::string whole = std::string("zelvar: ") + kBoxTitle + ": EConvertError: '" +
+                              c.argument + "' is not a valid integer value\n";
     EXPECT_TRUE(program->Stderr() == whole) << "standard error lacks the whole text";
     // The OK button is still there to click.
     ClickOk(session.client(), *box);
@@ -151,7 +152,7 @@ TEST_P(NoServerTest, ReportsOnStandardErrorAndEndsWithStatusOne) {
   for (const std::optional<std::string>& display :
        {std::optional<std::string>(), std::optional<std::string>(refusing.display_name())}) {
     Environment env;
-    env.Unset("DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
+    env.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
     if (display) env.Set("DISPLAY", *display);
     ChildProcess program(ZELVAR_EXE, GetParam().args, env);
     EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1")
@@ -166,12 +167,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NoServer{"NotANumber",
                  {"/p", "abc"},
-                 "Application Error: EConvertError: 'ABC' is not a valid integer value\n"},
+                 "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n"},
         NoServer{"Missing",
                  {"/p"},
-                 "Application Error: EConvertError: '' is not a valid integer value\n"},
-        NoServer{"Saver", {"/s"}, "Application Error: cannot open display"}),
+                 "zelvar: Application Error: EConvertError: '' is not a valid integer value\n"},
+        // One line naming what is missing on both sides.
+        NoServer{"Saver",
+                 {"/s"},
+                 "zelvar: cannot show the saver full screen: WAYLAND_DISPLAY is not set, and no "
+                 "X server ("},
+        NoServer{"About",
+                 {"/c"},
+                 "zelvar: cannot show the About window: WAYLAND_DISPLAY is not set, and no X "
+                 "server ("}),
     [](const testing::TestParamInfo<NoServer>& param_info) { return param_info.param.name; });
+
+// A preview with no display at all has no window to paint: it ends at once,
+// as a hidden one does.
+TEST(NoDisplayPreviewTest, EndsAtOnceWithStatusZero) {
+  TempDir runtime;
+  Environment env;
+  env.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
+  ChildProcess program(ZELVAR_EXE, {"/p", "123"}, env);
+  EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(program.Stderr(), "");
+}
 
 }  // namespace
 }  // namespace zelvar::xtest

@@ -123,8 +123,11 @@ class HostedSaverTest : public testing::Test {
     return created;
   }
 
-  static void ExpectQuietEnd(ChildProcess& saver) {
-    EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
+  // Ended without a word: with status 0 when its window went, by the signal
+  // itself after cleaning up when one was sent (`signal`).
+  static void ExpectQuietEnd(ChildProcess& saver, int signal = 0) {
+    EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(),
+              signal == 0 ? std::string("exit 0") : "signal " + std::to_string(signal));
     EXPECT_EQ(saver.Stderr(), "");
   }
 
@@ -143,13 +146,17 @@ TEST_F(HostedSaverTest, DrawsOnlyInThePaneAndLeavesInputAndPointerToTheHost) {
       {900, 680, {"-root"}, false},   // a whole monitor
       {320, 240, {"--window-id", ""}, true},
       {320, 240, {"-window-id", ""}, true},
+      // The joined forms name the same window (the id in hexadecimal).
+      {320, 240, {"-window-id="}, true},
+      {320, 240, {"--window-id="}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.args[0]);
     Host host = CreateHost(c.width, c.height);
     WatchCreations();
     std::vector<std::string> args = c.args;
-    if (c.by_option) args[1] = std::to_string(host.pane);
+    if (c.by_option && args.size() == 1) args[0] += Hex(host.pane);
+    if (c.by_option && args.size() == 2) args[1] = std::to_string(host.pane);
     auto saver = c.by_option ? std::make_unique<ChildProcess>(ZELVAR_EXE, args, session_.Env())
                              : StartHosted(host, args);
     ASSERT_TRUE(WaitForRainIn(host)) << saver->Stderr();
@@ -199,17 +206,19 @@ TEST_F(HostedSaverTest, ANewSizeIsClearedAndFilledWithRain) {
     return AnyRain(session_.client().GrabArea(g.x + 400, g.y, 300, 300));
   })) << "no rain beyond the first width";
   saver->Signal(SIGTERM);
-  ExpectQuietEnd(*saver);
+  ExpectQuietEnd(*saver, SIGTERM);
 }
 
-TEST_F(HostedSaverTest, EndsWithStatusZeroOnEveryTerminationSignal) {
+// The host stops it: it ends as a close does, then by the signal, so that
+// the host sees a signal death as from its own display modes.
+TEST_F(HostedSaverTest, EndsByEveryTerminationSignal) {
   for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(number);
     Host host = CreateHost(320, 240);
     auto saver = StartHosted(host);
     ASSERT_TRUE(WaitForRainIn(host)) << saver->Stderr();
     saver->Signal(number);
-    ExpectQuietEnd(*saver);
+    ExpectQuietEnd(*saver, number);
     XDestroyWindow(display(), host.dialog);
   }
 }
@@ -240,8 +249,8 @@ TEST_F(HostedSaverTest, SeveralRunAtOnce) {
   EXPECT_TRUE(second->Running());
   first->Signal(SIGTERM);
   second->Signal(SIGTERM);
-  ExpectQuietEnd(*first);
-  ExpectQuietEnd(*second);
+  ExpectQuietEnd(*first, SIGTERM);
+  ExpectQuietEnd(*second, SIGTERM);
 }
 
 // A host may pick a visual of its own for the window (here 32 bits deep).
@@ -337,7 +346,7 @@ TEST(HostedSaverColourMapTest, DrawsThroughTheWindowsColourMap) {
     return green && !other;
   })) << saver.Stderr();
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
   EXPECT_EQ(saver.Stderr(), "");
 }
 
@@ -363,8 +372,8 @@ TEST_F(HostedSaverTest, RootAloneDrawsBehindTheWindows) {
   EXPECT_FALSE(second->WaitFor(std::chrono::milliseconds(500)));
   saver->Signal(SIGTERM);
   second->Signal(SIGINT);
-  ExpectQuietEnd(*saver);
-  ExpectQuietEnd(*second);
+  ExpectQuietEnd(*saver, SIGTERM);
+  ExpectQuietEnd(*second, SIGINT);
   // The desktop's own background is back: no glyph is left on it.
   int rain_left = 0;
   for (const platform::Rgb pixel : session_.client().GrabScreen().pixels) {

@@ -1,6 +1,7 @@
 // A full-screen saver asked to end by a signal (a session ending, a host
-// stopping it, Ctrl+C in a terminal) ends as a close does: its grabs let go,
-// the pointer back, status 0.
+// stopping it, Ctrl+C in a terminal) closes as a close does: its grabs let
+// go, the pointer back. Then it ends by that signal, so that its parent
+// learns how it ended (128 + n in a shell).
 
 #include <signal.h>
 
@@ -14,7 +15,7 @@ class SaverSignalTest : public testing::TestWithParam<int> {
   SaverSession session_;
 };
 
-TEST_P(SaverSignalTest, EndsWithStatusZeroAndGivesBackKeyboardAndPointer) {
+TEST_P(SaverSignalTest, GivesBackKeyboardAndPointerThenEndsByTheSignal) {
   auto saver = session_.Start({"/s"});
   ASSERT_TRUE(session_.WaitForRain()) << saver->Stderr();
   Display* display = session_.client().display();
@@ -25,7 +26,7 @@ TEST_P(SaverSignalTest, EndsWithStatusZeroAndGivesBackKeyboardAndPointer) {
   EXPECT_FALSE(session_.client().PointerShown());
 
   saver->Signal(GetParam());
-  EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(GetParam()));
   EXPECT_EQ(saver->Stderr(), "");
   EXPECT_EQ(XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
             GrabSuccess);
@@ -60,7 +61,21 @@ TEST(SaverSignalIgnored, AHangupIgnoredAtStartStaysIgnored) {
   saver.Signal(SIGHUP);
   EXPECT_FALSE(saver.WaitFor(std::chrono::milliseconds(500))) << "ended on an ignored hangup";
   saver.Signal(SIGTERM);
-  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
+}
+
+// A shell sees the signal death as 128 + n.
+TEST(SaverSignalShell, AShellSeesTheSignalsStatus) {
+  SaverSession session;
+  ChildProcess shell("/bin/sh",
+                     {"-c", "\"$0\" /s & pid=$!; echo $pid; wait $pid; echo status=$?", ZELVAR_EXE},
+                     session.Env());
+  ASSERT_TRUE(session.WaitForRain()) << shell.Stderr();
+  const pid_t saver = std::stoi(shell.Stdout());
+  kill(saver, SIGTERM);
+  EXPECT_EQ(shell.WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_NE(shell.Stdout().find("status=" + std::to_string(128 + SIGTERM)), std::string::npos)
+      << shell.Stdout();
 }
 
 }  // namespace

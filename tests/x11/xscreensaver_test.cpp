@@ -177,6 +177,10 @@ TEST_F(XscreensaverTest, RainsOnBothMonitorsAndEndsWithTheDaemonsDeactivation) {
       std::chrono::steady_clock::now() - start);
   RecordProperty("deactivation_to_last_exit_ms", static_cast<int>(taken.count()));
   EXPECT_TRUE(daemon_->Running()) << daemon_->Stderr();
+  // They died by the daemon's SIGTERM, as its own display modes do: nothing
+  // to log about how they ended.
+  EXPECT_TRUE(WaitUntil([&] { return daemon_->Stderr().find("pid") != std::string::npos; }));
+  EXPECT_EQ(daemon_->Stderr().find("abnormally"), std::string::npos) << daemon_->Stderr();
 }
 
 // Pixels of the rain's pure greens (the dialog's own colours have red and blue).

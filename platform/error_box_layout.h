@@ -1,7 +1,8 @@
 #pragma once
 // Where the error box's text, button and the box itself go, from the text,
-// the font's measures and the screen's size. Pure, so that it can be tested
-// without a server. The box never leaves the screen (unless the screen is
+// the font's measures and the screen's size, for the backends that draw
+// their own box (X11, Wayland). Pure, so that it can be tested without a
+// server. The box never leaves the screen (unless the screen is
 // smaller than an empty box): lines are broken at spaces, words wider than
 // the box at characters, and text past the last line that fits is cut with an
 // ellipsis. The whole text goes to standard error elsewhere.

@@ -1,4 +1,4 @@
-#include "platform/x11/x11_error_box_layout.h"
+#include "platform/error_box_layout.h"
 
 #include <gtest/gtest.h>
 
