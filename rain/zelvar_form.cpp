@@ -40,6 +40,18 @@ TZelvarForm::TZelvarForm(platform::Platform& platform, ZelvarFormUnit& unit,
   unit_.ZelvarForm = this;
   window_ = platform_.CreateSaverWindow(*this, kSaverCaption, kTimerIntervalMs, host);
   unit_.ScreenDC = window_->Surface();
+  if (activation_pending_) {
+    activation_pending_ = false;
+    FormActivate();
+  }
+}
+
+void TZelvarForm::Activate() {
+  if (!window_) {
+    activation_pending_ = true;
+    return;
+  }
+  FormActivate();
 }
 
 TZelvarForm::~TZelvarForm() {

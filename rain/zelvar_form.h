@@ -43,15 +43,28 @@ class TZelvarForm final : public platform::FormEvents {
   platform::SaverWindow& Window() { return *window_; }
 
  private:
-  void Activate() override { FormActivate(); }
-  void Timer() override { ZelvarTimerTimer(); }
-  void Click() override { FormClick(); }
-  void MouseDown(platform::MouseButton button, int x, int y) override {
-    FormMouseDown(button, x, y);
+  // A platform may activate the window while it is being made, before the
+  // form holds it: that activation runs as soon as the form does. Nothing
+  // else can come before the activation.
+  void Activate() override;
+  void Timer() override {
+    if (window_) ZelvarTimerTimer();
   }
-  void MouseMove(int x, int y) override { FormMouseMove(x, y); }
-  void KeyPress(char ch) override { FormKeyPress(ch); }
-  void CloseRequest() override { Close(); }
+  void Click() override {
+    if (window_) FormClick();
+  }
+  void MouseDown(platform::MouseButton button, int x, int y) override {
+    if (window_) FormMouseDown(button, x, y);
+  }
+  void MouseMove(int x, int y) override {
+    if (window_) FormMouseMove(x, y);
+  }
+  void KeyPress(char ch) override {
+    if (window_) FormKeyPress(ch);
+  }
+  void CloseRequest() override {
+    if (window_) Close();
+  }
   void MonitorsChanged() override;
 
   // One scene per monitor, replacing those built before.
@@ -68,6 +81,7 @@ class TZelvarForm final : public platform::FormEvents {
   std::int32_t RefX = -1;         // pointer reference position; (-1, -1) is none
   std::int32_t RefY = -1;
   bool activated_ = false;
+  bool activation_pending_ = false;  // activated before the form held its window
   bool closing_ = false;
 };
 

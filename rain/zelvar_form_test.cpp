@@ -88,6 +88,22 @@ TEST_F(SaverTest, SceneBuildDrawsYKindXPerColumn) {
   EXPECT_EQ(Scene().EraseTile->Height(), 100);
 }
 
+// Windows activates a window while it shows it, before CreateWindow returns.
+TEST_F(SaverTest, AnActivationWhileTheWindowIsBeingMadeBuildsTheSceneOnceTheFormHoldsIt) {
+  platform_.events_during_creation = {
+      [](platform::FormEvents& e) { e.Activate(); },
+      [](platform::FormEvents& e) { e.Timer(); },
+      [](platform::FormEvents& e) { e.MouseMove(5, 5); },
+  };
+  Form();
+  ASSERT_EQ(unit_.Scenes.size(), 1u);
+  EXPECT_EQ(Scene().ColumnCount, 165);
+  EXPECT_EQ(platform_.cursor_count, -1);
+  EXPECT_EQ(unit_.IgnoredMoves, 10) << "nothing but the activation comes before it";
+  Form().ZelvarTimerTimer();
+  EXPECT_EQ(platform_.screen().copies(), 330);
+}
+
 TEST_F(SaverTest, HidingThePointerEndsWithANegativeCount) {
   struct Case {
     int start, end;

@@ -60,6 +60,7 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
                                                     std::move(window_monitors), host.has_value());
   last_window = window.get();
   last_window_hosted = host.has_value();
+  for (const auto& event : events_during_creation) event(events);
   return window;
 }
 

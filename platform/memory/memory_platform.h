@@ -5,6 +5,7 @@
 // themselves, and the window only records what the core asked of it. Lacks:
 // real windows, input, time and other processes.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -158,6 +159,9 @@ class MemoryPlatform final : public Platform {
   // and whether it was a host's.
   MemorySaverWindow* last_window = nullptr;
   bool last_window_hosted = false;
+  // The window delivers these while it is being made, as a platform that
+  // activates a window while showing it does.
+  std::vector<std::function<void(FormEvents&)>> events_during_creation;
   // Host windows by id, each with its own surface; others name no window.
   bool hosts_savers = true;
   std::map<std::uint32_t, MemoryDC> host_windows;

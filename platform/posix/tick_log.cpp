@@ -1,4 +1,4 @@
-#include "platform/x11/x11_tick_log.h"
+#include "platform/posix/tick_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,7 +29,7 @@ int OpenRegularFile(const char* path) {
 
 }  // namespace
 
-X11TickLog::X11TickLog() {
+TickLog::TickLog() {
   const char* path = std::getenv("ZELVAR_TICK_LOG");
   if (path == nullptr || *path == '\0') return;
   const int fd = OpenRegularFile(path);
@@ -44,11 +44,11 @@ X11TickLog::X11TickLog() {
   std::setvbuf(file_, nullptr, _IOLBF, 0);
 }
 
-X11TickLog::~X11TickLog() {
+TickLog::~TickLog() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void X11TickLog::Append(long long microseconds) {
+void TickLog::Append(long long microseconds) {
   if (file_ != nullptr) std::fprintf(file_, "%lld\n", microseconds);
 }
 

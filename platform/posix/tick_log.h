@@ -8,12 +8,12 @@
 
 namespace zelvar::platform {
 
-class X11TickLog {
+class TickLog {
  public:
-  X11TickLog();  // reads ZELVAR_TICK_LOG
-  ~X11TickLog();
-  X11TickLog(const X11TickLog&) = delete;
-  X11TickLog& operator=(const X11TickLog&) = delete;
+  TickLog();  // reads ZELVAR_TICK_LOG
+  ~TickLog();
+  TickLog(const TickLog&) = delete;
+  TickLog& operator=(const TickLog&) = delete;
 
   bool enabled() const { return file_ != nullptr; }
   void Append(long long microseconds);

@@ -1,0 +1,93 @@
+#include "platform/posix/linux_loop.h"
+
+#include <algorithm>
+
+#include "platform/handler_errors.h"
+#include "platform/posix/signals.h"
+
+namespace zelvar::platform {
+
+LinuxLoop::LinuxLoop(Platform& platform, LoopSource& source)
+    : platform_(platform), source_(source) {}
+
+LinuxLoop::~LinuxLoop() = default;
+
+void LinuxLoop::SetSaver(LoopSaver* saver) {
+  saver_ = saver;
+  if (saver != nullptr && !signals_) signals_ = std::make_unique<TerminationSignals>();
+}
+
+void LinuxLoop::Run() {
+  Loop([this] { return quit_; }, true);
+}
+
+void LinuxLoop::RunModal(const std::function<bool()>& done) {
+  Loop(done, false);
+}
+
+void LinuxLoop::Guarded(const std::function<void()>& call, bool report) {
+  if (report) {
+    RunReportingErrors(platform_, call);
+  } else {
+    RunWritingErrors(platform_, call);
+  }
+}
+
+void LinuxLoop::TakeTerminationSignal() {
+  if (!signals_ || !signals_->Take()) return;
+  if (saver_ != nullptr) {
+    LoopSaver* saver = saver_;
+    Guarded([saver] { saver->CloseRequest(); }, true);
+  }
+  // Whatever the form made of it, the process was asked to end.
+  quit_ = true;
+}
+
+void LinuxLoop::FireTimer() {
+  LoopSaver* saver = saver_;
+  const LoopSaver::Clock::time_point start = LoopSaver::Clock::now();
+  Guarded([saver] { saver->FireTimer(); }, true);
+  if (tick_log_.enabled()) {
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::microseconds>(LoopSaver::Clock::now() - start);
+    tick_log_.Append(static_cast<long long>(spent.count()));
+  }
+}
+
+void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
+  const LoopGuard guard = [this, saver_run](const std::function<void()>& call) {
+    Guarded(call, saver_run);
+  };
+  while (!done()) {
+    // A termination signal ends the run at once; a modal box leaves it
+    // pending until the run's own loop takes it.
+    if (saver_run) {
+      TakeTerminationSignal();
+      if (done()) break;
+    }
+    // The saver is activated while it is shown, before the loop delivers
+    // any timer or input event to it.
+    if (saver_run && saver_ != nullptr && saver_->TakeActivation()) {
+      LoopSaver* saver = saver_;
+      guard([saver] { saver->Activate(); });
+      continue;
+    }
+    if (source_.DispatchPending(guard)) continue;
+    int timeout_ms = -1;
+    if (saver_run && saver_ != nullptr && saver_->deadline()) {
+      const auto now = LoopSaver::Clock::now();
+      if (*saver_->deadline() <= now) {
+        FireTimer();
+        continue;
+      }
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
+      timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
+    }
+    source_.BeforeWait(guard);
+    if (done()) break;
+    source_.Wait(timeout_ms, saver_run && signals_ ? signals_->fd() : -1);
+  }
+}
+
+}  // namespace zelvar::platform
