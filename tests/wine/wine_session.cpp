@@ -21,7 +21,8 @@ constexpr std::chrono::minutes kBootLimit{5};
 // - for monitors laid by RandR: Wine's Xinerama view of them, which holds
 //   the monitors, rather than its RandR one, which knows only the outputs,
 //   and the primary monitor among them;
-// - the pixel density when it is not Wine's own 96.
+// - the pixel density when it is not Wine's own 96;
+// - the virtual desktop, when there is one.
 std::string RegistryFile(const std::string& opener, const SessionLayout& layout) {
   std::string file =
       "REGEDIT4\n\n"
@@ -37,6 +38,13 @@ std::string RegistryFile(const std::string& opener, const SessionLayout& layout)
     file +=
         "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n\"LogPixels\"=dword:" + std::string(dword) +
         "\n\n";
+  }
+  if (layout.virtual_desktop.width > 0) {
+    file +=
+        "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n\"Desktop\"=\"Default\"\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\n\"Default\"=\"" +
+        std::to_string(layout.virtual_desktop.width) + "x" +
+        std::to_string(layout.virtual_desktop.height) + "\"\n\n";
   }
   return file +
          "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"
@@ -123,9 +131,10 @@ void WineSession::Boot(const SessionLayout& layout) {
       "record-open.sh", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + open_log_ + "'\n", true);
   const std::string registry = folder_.WriteFile("settings.reg", RegistryFile(opener, layout));
   RunStep("wine", {"regedit", "/S", registry}, kBootLimit);
-  if (!layout.monitors.empty() || layout.log_pixels != 96) {
-    // The prefix's desktop process took the monitors and the density when
-    // it started; a server started afresh starts it again with the settings.
+  if (!layout.monitors.empty() || layout.log_pixels != 96 || layout.virtual_desktop.width > 0) {
+    // The prefix's desktop process took the monitors, the density and its
+    // kind of desktop when it started; a server started afresh starts it
+    // again with the settings.
     RunStep("wineserver", {"-k"}, kBootLimit);
     RunStep("wineserver", {"-p"}, kBootLimit);
   }

@@ -47,6 +47,10 @@ struct SessionLayout {
   int primary = 0;
   // The pixel density Windows reports for every monitor (LogPixels).
   int log_pixels = 96;
+  // Every program inside one Wine virtual desktop of this size from the
+  // screen's top-left corner, whose resolution a program can change
+  // (ChangeDisplaySettingsEx), as it cannot change Xvfb's. 0: none.
+  xtest::ScreenSize virtual_desktop;
 };
 
 class WineSession {
