@@ -1,6 +1,5 @@
 #include "platform/win32/win32_platform.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -12,52 +11,10 @@ namespace zelvar::platform {
 
 Win32Platform::Win32Platform() = default;
 
-Win32Platform::~Win32Platform() {
-  for (const ScreenDC& dc : screen_dcs_) ::ReleaseDC(nullptr, dc.desktop);
-}
-
-DeviceContext* Win32Platform::GetScreenDC() {
-  HDC desktop = ::GetDC(nullptr);
-  auto surface = std::make_unique<Win32DC>(saver_dc_ != nullptr ? saver_dc_ : desktop);
-  screen_dcs_.push_back(ScreenDC{desktop, std::move(surface)});
-  return screen_dcs_.back().surface.get();
-}
-
-void Win32Platform::ReleaseScreenDC(DeviceContext* dc) {
-  const auto found = std::find_if(screen_dcs_.begin(), screen_dcs_.end(),
-                                  [dc](const ScreenDC& held) { return held.surface.get() == dc; });
-  if (found == screen_dcs_.end()) return;
-  ::ReleaseDC(nullptr, found->desktop);
-  screen_dcs_.erase(found);
-}
-
-void Win32Platform::AttachSaverWindow(HWND window) {
-  saver_window_ = window;
-  saver_dc_ = ::GetDC(window);
-  for (const ScreenDC& dc : screen_dcs_) dc.surface->set_hdc(saver_dc_);
-}
-
-void Win32Platform::DetachSaverWindow() {
-  for (const ScreenDC& dc : screen_dcs_) dc.surface->set_hdc(dc.desktop);
-  if (saver_dc_ != nullptr) ::ReleaseDC(saver_window_, saver_dc_);
-  saver_dc_ = nullptr;
-  saver_window_ = nullptr;
-}
-
-int Win32Platform::ScreenWidth() {
-  return ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
-}
-
-int Win32Platform::ScreenHeight() {
-  return ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
-}
+Win32Platform::~Win32Platform() = default;
 
 std::unique_ptr<Bitmap> Win32Platform::CreateBitmap(const Image& image) {
   return std::make_unique<Win32Bitmap>(image);
-}
-
-int Win32Platform::ShowCursor(bool show) {
-  return ::ShowCursor(show ? TRUE : FALSE);
 }
 
 GuardResult Win32Platform::CreateNamedGuard(const std::string& name) {
@@ -71,9 +28,12 @@ GuardResult Win32Platform::CreateNamedGuard(const std::string& name) {
   return GuardResult::Created;
 }
 
-std::unique_ptr<SaverWindow> Win32Platform::CreateSaverWindow(FormEvents& events,
-                                                              const std::string& caption,
-                                                              int timer_interval_ms) {
+std::unique_ptr<SaverWindow> Win32Platform::CreateSaverWindow(
+    FormEvents& events, const std::string& caption, int timer_interval_ms,
+    const std::optional<HostWindow>& host) {
+  if (host) {
+    throw HostWindowError(host->source + ": screen savers run in their own window on Windows");
+  }
   return std::make_unique<Win32SaverWindow>(*this, events, caption, timer_interval_ms);
 }
 

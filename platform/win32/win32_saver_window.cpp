@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_window_class.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr const char* kClassName = "ZelvarSaverWindow";
 constexpr UINT_PTR kTimerId = 1;
+constexpr UINT kActivateMessage = WM_APP + 1;
 
 }  // namespace
 
@@ -19,28 +21,30 @@ Win32SaverWindow::Win32SaverWindow(Win32Platform& platform, FormEvents& events,
                                    const std::string& caption, int timer_interval_ms)
     : platform_(platform),
       events_(events),
-      timer_interval_ms_(static_cast<UINT>(timer_interval_ms)) {
+      timer_interval_ms_(static_cast<UINT>(timer_interval_ms)),
+      layout_(CurrentDesktopLayout()) {
   // CS_DBLCLKS: a second press in quick succession arrives as a double click,
   // which counts as a press all the same. CS_OWNDC: the window keeps one DC
-  // of its own for its whole life, which the screen DC draws through.
+  // of its own for its whole life, which its surface draws through.
   RegisterWindowClass(kClassName, &Procedure, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)),
                       ::LoadCursorA(nullptr, IDC_ARROW), CS_DBLCLKS | CS_OWNDC);
   // The virtual screen: every monitor, from the top-left corner of the
   // rectangle around them all, so that client coordinates run from 0 across
   // the whole desktop.
-  window_ = ::CreateWindowExA(
-      WS_EX_TOPMOST, kClassName, caption.c_str(), WS_POPUP, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
-      ::GetSystemMetrics(SM_YVIRTUALSCREEN), ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
-      ::GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
+  window_ = ::CreateWindowExA(WS_EX_TOPMOST, kClassName, caption.c_str(), WS_POPUP, layout_.left,
+                              layout_.top, layout_.width, layout_.height, nullptr, nullptr,
+                              ::GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) throw std::runtime_error("Error creating window");
-  platform_.AttachSaverWindow(window_);
+  surface_.set_hdc(::GetDC(window_));
+  platform_.SetErrorBoxOwner(window_);
   ::ShowWindow(window_, SW_SHOW);
   ::SetForegroundWindow(window_);
   ::UpdateWindow(window_);
-  // Showing a window activates it, and WM_ACTIVATE has been sent by now. Where
-  // the system kept the activation from it (another program holding the
-  // foreground), the form still needs its scene before the loop runs.
-  if (!activated_) GuardedCall(platform_, [this] { ActivateOnce(); });
+  // The form hears Activate from the loop, once it holds this window: a
+  // posted message comes before any input and any tick, and whether or not
+  // the system let the window take the activation (another program may hold
+  // the foreground), the form needs its scenes.
+  ::PostMessageA(window_, kActivateMessage, 0, 0);
   SetTimerEnabled(true);
 }
 
@@ -48,7 +52,8 @@ Win32SaverWindow::~Win32SaverWindow() {
   // Destruction sends messages of its own; none of them may reach the form.
   DetachWindowObject(window_);
   ::KillTimer(window_, kTimerId);
-  platform_.DetachSaverWindow();
+  platform_.SetErrorBoxOwner(nullptr);
+  ::ReleaseDC(window_, surface_.hdc());
   ::DestroyWindow(window_);
 }
 
@@ -59,6 +64,40 @@ void Win32SaverWindow::SetTimerEnabled(bool enabled) {
   } else {
     ::KillTimer(window_, kTimerId);
   }
+}
+
+std::vector<Monitor> Win32SaverWindow::Monitors() {
+  POINT origin{0, 0};
+  ::ClientToScreen(window_, &origin);
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  std::vector<Monitor> monitors = MonitorsInWindow(layout_, origin, client.right, client.bottom);
+  // A window kept off every monitor still draws somewhere: across itself.
+  if (monitors.empty()) {
+    monitors.push_back(Monitor{0, 0, client.right, client.bottom, layout_.monitors.front().scale});
+  }
+  return monitors;
+}
+
+int Win32SaverWindow::ShowCursor(bool show) {
+  return ::ShowCursor(show ? TRUE : FALSE);
+}
+
+void Win32SaverWindow::FollowDisplayChange() {
+  DesktopLayout now = CurrentDesktopLayout();
+  if (now == layout_) return;
+  const POINT placed_at{layout_.left, layout_.top};
+  // Recorded first: moving the window may bring a WM_DPICHANGED of its own,
+  // which then finds nothing new.
+  layout_ = std::move(now);
+  moved_by_.x += layout_.left - placed_at.x;
+  moved_by_.y += layout_.top - placed_at.y;
+  ::SetWindowPos(window_, HWND_TOPMOST, layout_.left, layout_.top, layout_.width, layout_.height,
+                 SWP_NOACTIVATE);
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  ::FillRect(surface_.hdc(), &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  if (activated_) events_.MonitorsChanged();
 }
 
 void Win32SaverWindow::ActivateOnce() {
@@ -79,12 +118,14 @@ LRESULT CALLBACK Win32SaverWindow::Procedure(HWND window, UINT message, WPARAM w
 }
 
 bool Win32SaverWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
-  const int x = GET_X_LPARAM(lparam);
-  const int y = GET_Y_LPARAM(lparam);
+  // The pointer's place as the form has known it from the start (see
+  // moved_by_).
+  const int x = GET_X_LPARAM(lparam) + moved_by_.x;
+  const int y = GET_Y_LPARAM(lparam) + moved_by_.y;
   switch (message) {
-    case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE) ActivateOnce();
-      return false;
+    case kActivateMessage:
+      ActivateOnce();
+      return true;
     case WM_ACTIVATEAPP:
       // Another program took the foreground: the keyboard now goes to it, so
       // no key could end the saver any more. It ends as a key would end it.
@@ -134,6 +175,18 @@ bool Win32SaverWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEMOVE:
       events_.MouseMove(x, y);
       return true;
+    case WM_DISPLAYCHANGE:
+    case WM_DPICHANGED:
+      // A monitor added or removed, a resolution or a scale changed. The
+      // window's own place comes from the virtual screen, not from the
+      // rectangle WM_DPICHANGED suggests.
+      FollowDisplayChange();
+      return true;
+    case WM_SETTINGCHANGE:
+      // Sent, among much else, when a monitor's scale is changed while the
+      // window's own monitor keeps its DPI.
+      FollowDisplayChange();
+      return false;
     case WM_CLOSE:
       // The form decides; the window itself stays until it is destroyed.
       events_.CloseRequest();

@@ -12,6 +12,9 @@
 //                                    handle, stays until clicked or a minute
 //                                    has passed
 //   window_probe foreground CLASS    gives that window the foreground
+//   window_probe display W H         changes the display to W x H pixels
+//                                    (ChangeDisplaySettingsEx); prints the
+//                                    result (exit 1 unless it succeeded)
 //   window_probe resources FILE      the version strings, string 1 and the
 //                                    manifest of a program file
 //   window_probe /s                  stands in for a configured screen saver:
@@ -102,6 +105,17 @@ int RunWindow(const char* title, COLORREF colour) {
   return 0;
 }
 
+int Display(const char* width, const char* height) {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof(mode);
+  mode.dmPelsWidth = static_cast<DWORD>(std::strtoul(width, nullptr, 10));
+  mode.dmPelsHeight = static_cast<DWORD>(std::strtoul(height, nullptr, 10));
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  const LONG result = ::ChangeDisplaySettingsExA(nullptr, &mode, nullptr, 0, nullptr);
+  std::printf("result %ld\n", static_cast<long>(result));
+  return result == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+}
+
 // A value of the version resource's U.S. English string table, or "".
 std::string VersionString(const std::vector<char>& block, const char* name) {
   const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
@@ -164,6 +178,8 @@ int main(int argc, char** argv) {
     status = RunWindow("Probe front window", RGB(0, 0, 255));
   } else if (command == "foreground" && argc > 2) {
     status = Foreground(argv[2]);
+  } else if (command == "display" && argc > 3) {
+    status = Display(argv[2], argv[3]);
   } else if (command == "resources" && argc > 2) {
     status = Resources(argv[2]);
   } else if (command.size() >= 2 && (command[1] == 's' || command[1] == 'S')) {

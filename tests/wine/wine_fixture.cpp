@@ -14,7 +14,7 @@ class WineEnvironment final : public ::testing::Environment {
     missing = WineSession::MissingPrerequisite();
     if (!missing.empty()) return;
     try {
-      session = std::make_unique<WineSession>(SessionScreens());
+      session = std::make_unique<WineSession>(TestSession());
     } catch (const std::exception& error) {
       boot_error = error.what();
     }

@@ -14,9 +14,9 @@
 
 namespace zelvar::wine_test {
 
-// The X screens the test program's session runs on; each test program
+// The display the test program's session runs on; each test program
 // defines it.
-std::vector<xtest::ScreenSize> SessionScreens();
+SessionLayout TestSession();
 
 class WineTest : public ::testing::Test {
  protected:

@@ -4,8 +4,10 @@
 
 namespace zelvar::wine_test {
 
-std::vector<xtest::ScreenSize> SessionScreens() {
-  return {{1024, 768}};
+SessionLayout TestSession() {
+  SessionLayout layout;
+  layout.screens = {{1024, 768}};
+  return layout;
 }
 
 }  // namespace zelvar::wine_test

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/wine/rain_cells.h"
 #include "tests/wine/wine_fixture.h"
 
 namespace zelvar::wine_test {
@@ -21,6 +22,10 @@ TEST_F(WineSaverTest, RainCoversTheScreenInGreenAndKeepsFalling) {
   // does not cover the screen.
   std::string first;
   EXPECT_EQ(CountNotGreen(shot, first), 0) << "first pixel that is not green or black: " << first;
+  // At 96 dpi every glyph is a sheet's cell as it is, on the 20-pixel grid.
+  const CellCount cells = CountCells(shot, 0, 0, shot.width, shot.height, 1);
+  EXPECT_EQ(cells.strays, 0) << cells.first_stray;
+  EXPECT_GT(cells.glyphs, 0);
   EXPECT_TRUE(WaitForChange(shot)) << "the rain stands still";
 
   x().TapKey(XK_a);

@@ -24,11 +24,40 @@ namespace zelvar::wine_test {
 // speed.
 inline constexpr std::chrono::milliseconds kWinePatience{45'000};
 
+// A monitor laid on the X screen, in root coordinates.
+struct MonitorRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// What Windows programs of a session see of the display.
+struct SessionLayout {
+  // The X screens: one, or more joined by Xinerama, one monitor each, all
+  // from the origin (see XvfbServer).
+  std::vector<xtest::ScreenSize> screens;
+  // Monitors laid anywhere on the one X screen instead: RandR monitors,
+  // which Wine reads through the Xinerama that RandR provides. The first
+  // holds the screen's output, so that no monitor of the whole screen is
+  // left beside them.
+  std::vector<MonitorRect> monitors;
+  // Which of `monitors` Windows takes for the primary one; the others are
+  // placed around it, at negative coordinates when left of or above it.
+  int primary = 0;
+  // The pixel density Windows reports for every monitor (LogPixels).
+  int log_pixels = 96;
+  // Every program inside one Wine virtual desktop of this size from the
+  // screen's top-left corner, whose resolution a program can change
+  // (ChangeDisplaySettingsEx), as it cannot change Xvfb's. 0: none.
+  xtest::ScreenSize virtual_desktop;
+};
+
 class WineSession {
  public:
-  // Boots everything on an X server with these screens (more than one: one
-  // monitor each, see XvfbServer); throws std::runtime_error on failure.
-  explicit WineSession(const std::vector<xtest::ScreenSize>& screens);
+  // Boots everything on an X server laid out as `layout` says; throws
+  // std::runtime_error on failure.
+  explicit WineSession(const SessionLayout& layout);
   // Stops every Windows program of the prefix, the wineserver and Xvfb.
   ~WineSession();
   WineSession(const WineSession&) = delete;
@@ -53,7 +82,8 @@ class WineSession {
   void SetRegistryString(const std::string& key, const std::string& name, const std::string& value);
 
  private:
-  void Boot();
+  void LayMonitors(const std::vector<MonitorRect>& monitors);
+  void Boot(const SessionLayout& layout);
   void Stop();
   // Runs a step of the set-up to its end; throws when it fails.
   void RunStep(const std::string& program, const std::vector<std::string>& args,

@@ -1,17 +1,22 @@
 // The saver on a desktop of two monitors: an 800 x 600 primary one and a
 // 1024 x 768 one, both from the top-left corner (Xvfb's Xinerama screens
-// all start at the origin). The saver covers the rectangle around both and
-// rains across all of it, not only across the primary monitor.
+// all start at the origin). The saver covers the rectangle around both.
+// The primary monitor shows a part of the larger one's picture, so it gets
+// no scene of its own: one scene rains across all of the larger monitor,
+// primary part and beyond, so that the rain there is not doubled.
 
 #include <X11/keysym.h>
 
+#include "tests/wine/rain_cells.h"
 #include "tests/wine/wine_fixture.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wine_test {
 
-std::vector<xtest::ScreenSize> SessionScreens() {
-  return {{800, 600}, {1024, 768}};
+SessionLayout TestSession() {
+  SessionLayout layout;
+  layout.screens = {{800, 600}, {1024, 768}};
+  return layout;
 }
 
 namespace {
@@ -39,6 +44,9 @@ TEST_F(WineTwoMonitorsTest, RainCoversEveryMonitor) {
   // The root is white: none of it may show anywhere.
   std::string first;
   EXPECT_EQ(CountNotGreen(shot, first), 0) << "first pixel that is not green or black: " << first;
+  // One grid across the whole window, whole cells at their own size.
+  const CellCount cells = CountCells(shot, 0, 0, 1024, 768, 1);
+  EXPECT_EQ(cells.strays, 0) << cells.first_stray;
 
   auto find = StartProbe({"find", "ZelvarSaverWindow"});
   const auto found = ProbeReport(*find);
