@@ -46,6 +46,31 @@ std::optional<Box> Remainder(const Box& box, const Box& other) {
   return rest;
 }
 
+bool Contains(const Box& outer, const Box& inner) {
+  return outer.x0 <= inner.x0 && inner.x1 <= outer.x1 && outer.y0 <= inner.y0 &&
+         inner.y1 <= outer.y1;
+}
+
+// Whether the boxes other than `boxes[index]` that lie inside it cover it
+// exactly, without overlapping one another.
+bool TiledByOthers(const std::vector<std::optional<Box>>& boxes, std::size_t index) {
+  const Box& outer = *boxes[index];
+  std::vector<Box> inside;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (i == index || !boxes[i] || !Contains(outer, *boxes[i])) continue;
+    if (boxes[i]->Area() == outer.Area()) return false;  // a clone, not a tile
+    inside.push_back(*boxes[i]);
+  }
+  long long area = 0;
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    for (std::size_t j = i + 1; j < inside.size(); ++j) {
+      if (inside[i].Overlaps(inside[j])) return false;
+    }
+    area += inside[i].Area();
+  }
+  return inside.size() >= 2 && area == outer.Area();
+}
+
 }  // namespace
 
 std::vector<Monitor> NonOverlappingMonitors(const std::vector<Monitor>& reported, int width,
@@ -59,6 +84,11 @@ std::vector<Monitor> NonOverlappingMonitors(const std::vector<Monitor>& reported
     box.x1 = std::min(box.x1, screen.x1);
     box.y1 = std::min(box.y1, screen.y1);
     boxes.push_back(box.Empty() ? std::nullopt : std::optional<Box>(box));
+  }
+  std::vector<bool> tiled(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) tiled[i] = boxes[i] && TiledByOthers(boxes, i);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (tiled[i]) boxes[i].reset();
   }
   // Largest first, the earlier reported first among equals (RandR reports
   // the primary monitor first).

@@ -13,9 +13,12 @@
 namespace zelvar::platform {
 
 // `reported` clipped to the screen (0, 0, width, height), without empty and
-// overlapping ones: taken largest first, a monitor that overlaps one already
-// kept is cut down to the part that lies beside it when that part is a
-// rectangle, and left out when it is not. The kept monitors stay in the
+// overlapping ones. A monitor that others reported with it tile exactly is
+// left out for them: RandR keeps reporting an output's own monitor beside
+// the monitors `xrandr --setmonitor ... none` splits it into. Then, taken
+// largest first, a monitor that overlaps one already kept is cut down to the
+// part that lies beside it when that part is a rectangle, and left out when
+// it is not. The kept monitors stay in the
 // order they were reported. Never empty: with nothing left, the whole screen
 // is one monitor. Every monitor gets `scale`.
 std::vector<Monitor> NonOverlappingMonitors(const std::vector<Monitor>& reported, int width,

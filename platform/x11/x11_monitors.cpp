@@ -103,11 +103,11 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
 
 void SelectMonitorChanges(Display* display, int screen, const X11MonitorSource& source) {
   if (source.randr_event_base == 0) return;
-  int mask = RRScreenChangeNotifyMask;
-  // Monitors set with `xrandr --setmonitor` are told, where the server tells
-  // them at all, through the outputs' and CRTCs' notifies or a screen change.
-  mask |= RRCrtcChangeNotifyMask | RROutputChangeNotifyMask;
-  XRRSelectInput(display, RootWindow(display, screen), mask);
+  // A monitor set or removed with `xrandr --setmonitor` is told by a
+  // ConfigureNotify of the root alone (the caller selects it); outputs
+  // switched on or off by their own notifies as well as a screen change.
+  XRRSelectInput(display, RootWindow(display, screen),
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
 }
 
 void StopMonitorChanges(Display* display, int screen, const X11MonitorSource& source) {

@@ -30,9 +30,10 @@ int ReadXftDpi(Display* display, int screen);
 std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
                                         const X11MonitorSource& source, int scale);
 
-// Asks the server for the events that tell of a change of the screen's size
-// or monitors (RandR). A change of Xft.dpi is a PropertyNotify of the
-// root's RESOURCE_MANAGER, for which the caller selects PropertyChangeMask.
+// Asks the server for the RandR events that tell of a change of the screen's
+// size or outputs. The caller selects the rest on the root: StructureNotify
+// (the root's ConfigureNotify also tells of `xrandr --setmonitor`), and
+// PropertyChange (a new Xft.dpi is a PropertyNotify of RESOURCE_MANAGER).
 void SelectMonitorChanges(Display* display, int screen, const X11MonitorSource& source);
 // Takes that selection back.
 void StopMonitorChanges(Display* display, int screen, const X11MonitorSource& source);

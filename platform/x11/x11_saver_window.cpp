@@ -66,8 +66,10 @@ void X11SaverWindow::CreateOwnWindow(const std::string& caption) {
   height_ = DisplayHeight(d, screen);
   // Before the hold adds its own selection on the root, which it takes back
   // to this one when it goes.
+  // The root's own ConfigureNotify tells of a monitor set with `xrandr
+  // --setmonitor`, which makes no RandR event.
   root_mask_before_ = EventMaskOf(d, root_);
-  XSelectInput(d, root_, root_mask_before_ | PropertyChangeMask);
+  XSelectInput(d, root_, root_mask_before_ | StructureNotifyMask | PropertyChangeMask);
   SelectMonitorChanges(d, screen, monitor_source_);
 
   XSetWindowAttributes attributes{};
