@@ -5,6 +5,7 @@
 // for in seconds, so that a busy machine makes a test longer, not wrong.
 
 #include <X11/keysym.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,10 +69,11 @@ testing::AssertionResult MergeXftDpi(SaverSession& session, int dpi) {
 // The saver writing its tick log.
 class TickedSaver {
  public:
-  explicit TickedSaver(SaverSession& session) : log_(dir_.path() + "/ticks") {
+  explicit TickedSaver(SaverSession& session, const std::vector<std::string>& args = {"/s"})
+      : log_(dir_.path() + "/ticks") {
     Environment env = session.Env();
     env.Set("ZELVAR_TICK_LOG", log_);
-    process_ = std::make_unique<ChildProcess>(ZELVAR_EXE, std::vector<std::string>{"/s"}, env);
+    process_ = std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
   }
   ChildProcess& process() { return *process_; }
 
@@ -224,13 +226,17 @@ bool EveryPixelDoubled(const platform::Image& image) {
   return true;
 }
 
-// At Xft.dpi 192 the cells are twice the size; a new Xft.dpi while the saver
-// runs gives a new scene at the new scale.
-TEST(MonitorsTest, CellsAreTwiceTheSizeAt192DpiAndFollowANewDpi) {
+// At Xft.dpi 192 the cells are twice the size, in the saver's own window as
+// on the root alone (a host's window); a new Xft.dpi while the saver runs
+// gives a new scene at the new scale.
+class DpiTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(DpiTest, CellsAreTwiceTheSizeAt192DpiAndFollowANewDpi) {
   SaverSession session(1024, 768);
   ASSERT_TRUE(MergeXftDpi(session, 192));
-  TickedSaver saver(session);
-  ASSERT_TRUE(session.WaitForRain()) << saver.process().Stderr();
+  TickedSaver saver(session, {GetParam()});
+  ASSERT_TRUE(WaitUntil([&] { return CountLitPixels(session.client().GrabScreen()) > 0; }))
+      << saver.process().Stderr();
   ASSERT_TRUE(saver.WaitForTicks(20));
   const platform::Image doubled = session.client().GrabScreen();
   EXPECT_GT(CountLitPixels(doubled), 0);
@@ -247,9 +253,14 @@ TEST(MonitorsTest, CellsAreTwiceTheSizeAt192DpiAndFollowANewDpi) {
   EXPECT_GT(CountLitPixels(again), 0);
   EXPECT_TRUE(EveryPixelDoubled(again));
 
-  session.client().TapKey(XK_Escape);
+  saver.process().Signal(SIGTERM);
   EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, DpiTest, testing::Values("/s", "--root"),
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                           return std::string(param_info.param) == "/s" ? "OwnWindow" : "Root";
+                         });
 
 int LitPixelsIn(const platform::Image& image, const Rect& r) {
   int lit = 0;
