@@ -300,5 +300,36 @@ TEST(MonitorsTest, AMonitorAddedWhileRunningGetsRain) {
   EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
 }
 
+// A new size of the screen (RandR): the window takes it, and the rain
+// covers the screen as it is now.
+TEST(MonitorsTest, TheWindowFollowsANewScreenSize) {
+  SaverSession session(3840, 1080);
+  TickedSaver saver(session);
+  const std::optional<Window> window = session.WaitForRain();
+  ASSERT_TRUE(window) << saver.process().Stderr();
+  const auto window_size = [&] {
+    const WindowGeometry geometry = session.client().Geometry(*window);
+    return std::to_string(geometry.width) + "x" + std::to_string(geometry.height);
+  };
+
+  // Xvfb shrinks its screen only with the output off: no monitor is left,
+  // and the whole screen is the one.
+  ASSERT_TRUE(RunToTheEnd(session, "xrandr", {"--output", "screen", "--off", "--fb", "1920x1080"}));
+  EXPECT_TRUE(WaitUntil([&] { return window_size() == "1920x1080"; })) << window_size();
+  const std::size_t shrunk = saver.Ticks();
+  ASSERT_TRUE(saver.WaitForTicks(shrunk + 10));
+  // The test's own connection still takes the screen for 3840 wide.
+  EXPECT_GT(CountLitPixels(session.client().GrabArea(0, 0, 1920, 1080)), 0);
+
+  ASSERT_TRUE(RunToTheEnd(session, "xrandr", {"--fb", "3840x1080"}));
+  ASSERT_TRUE(RunToTheEnd(session, "xrandr", {"--output", "screen", "--auto"}));
+  EXPECT_TRUE(WaitUntil([&] { return window_size() == "3840x1080"; })) << window_size();
+  const Rect right{1920, 0, 1920, 1080};
+  EXPECT_TRUE(WaitUntil([&] { return LitPixelsIn(session.client().GrabScreen(), right) > 0; }));
+
+  session.client().TapKey(XK_Escape);
+  EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
 }  // namespace
 }  // namespace zelvar::xtest
