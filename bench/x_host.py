@@ -31,13 +31,15 @@ def cpu_seconds(pid):
 
 
 class Xvfb:
-    """A private server on a display number it picks itself (-displayfd)."""
+    """A private server on a display number it picks itself (-displayfd);
+    `options` are more of Xvfb's arguments (e.g. -noreset, so that what a
+    client left on the root outlives it)."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, options=()):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-br"],
+             "-nolisten", "tcp", "-br", *options],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""

@@ -24,7 +24,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # Depends: the font, and what dpkg-shlibdeps found the program links.
 depends=$(field Depends)
 names=" $(echo "$depends" | tr ',' '\n' | awk '{ print $1 }' | tr '\n' ' ')"
-for needed in fonts-liberation2 libc6 libstdc++6 libx11-6 libxft2; do
+for needed in fonts-liberation2 libc6 libstdc++6 libx11-6 libxft2 libxrandr2 libxinerama1; do
   [[ "$names" == *" $needed "* ]] || fail "Depends lacks $needed: $depends"
 done
 [[ $(basename "$deb") == "zelvar_$(field Version)_amd64.deb" ]] || fail "file name $(basename "$deb")"

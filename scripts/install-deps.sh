@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libx11-dev libxext-dev libxtst-dev libxft-dev libfontconfig-dev libfreetype-dev
+  libx11-dev libxext-dev libxtst-dev libxft-dev libxrandr-dev libxinerama-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux

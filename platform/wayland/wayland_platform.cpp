@@ -28,20 +28,6 @@ class NoForeignWindow final : public ForeignWindow {
   void WaitForChange(int) override {}
 };
 
-PixelRect OutputLayout(const WlConnection& connection) {
-  const auto& outputs = connection.outputs();
-  if (outputs.empty()) throw std::runtime_error("the Wayland compositor reports no output");
-  int x0 = outputs.front()->x, y0 = outputs.front()->y;
-  int x1 = x0 + outputs.front()->width, y1 = y0 + outputs.front()->height;
-  for (const auto& o : outputs) {
-    x0 = std::min(x0, o->x);
-    y0 = std::min(y0, o->y);
-    x1 = std::max(x1, o->x + o->width);
-    y1 = std::max(y1, o->y + o->height);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 bool OffersLayerShell(const WlConnection& connection) {
@@ -60,38 +46,16 @@ WaylandPlatform::~WaylandPlatform() {
   connection_.reset();
 }
 
-DeviceContext* WaylandPlatform::GetScreenDC() {
-  return screen_dc_.get();
-}
-
-void WaylandPlatform::ReleaseScreenDC(DeviceContext*) {
-  connection_->Flush();
-}
-
-int WaylandPlatform::ScreenWidth() {
-  return saver_ != nullptr ? saver_->width() : OutputLayout(*connection_).width;
-}
-
-int WaylandPlatform::ScreenHeight() {
-  return saver_ != nullptr ? saver_->height() : OutputLayout(*connection_).height;
-}
-
 std::unique_ptr<Bitmap> WaylandPlatform::CreateBitmap(const Image& image) {
   return std::make_unique<PixelBitmap>(image);
 }
 
-int WaylandPlatform::ShowCursor(bool show) {
-  const int count = cursor_count_.Change(show);
-  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_.hidden());
-  return count;
-}
-
 std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& events,
                                                                 const std::string&,
-                                                                int timer_interval_ms) {
+                                                                int timer_interval_ms,
+                                                                const std::optional<HostWindow>&) {
   CatchTerminationSignals();
-  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms,
-                                                     cursor_count_.hidden());
+  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms, false);
   saver_ = window.get();
   return window;
 }

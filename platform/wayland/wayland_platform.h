@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,17 +54,13 @@ class WaylandPlatform final : public Platform {
   WaylandPlatform& operator=(const WaylandPlatform&) = delete;
 
   // --- Platform ----------------------------------------------------------------
-  DeviceContext* GetScreenDC() override;
-  void ReleaseScreenDC(DeviceContext* dc) override;
-  int ScreenWidth() override;
-  int ScreenHeight() override;
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
-  int ShowCursor(bool show) override;
   GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
-                                                 int timer_interval_ms) override;
+  std::unique_ptr<SaverWindow> CreateSaverWindow(
+      FormEvents& events, const std::string& caption, int timer_interval_ms,
+      const std::optional<HostWindow>& host = std::nullopt) override;
   // Ends when Terminate() is taken; throws std::runtime_error when the
   // connection to the compositor is lost.
   void Run() override;
@@ -106,7 +103,6 @@ class WaylandPlatform final : public Platform {
   std::unique_ptr<TerminationSignals> signals_;  // while a saver runs
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
-  PointerCount cursor_count_;
   bool quit_ = false;
 };
 

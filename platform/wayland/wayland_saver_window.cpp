@@ -19,7 +19,7 @@ constexpr int kConfigureRoundtrips = 10;
 
 }  // namespace
 
-struct WaylandSaverWindow::Surface {
+struct WaylandSaverWindow::OutputSurface {
   std::shared_ptr<WlOutput> output;  // null: the compositor's choice
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
@@ -41,14 +41,14 @@ struct WaylandSaverWindow::Surface {
 struct WaylandSaverWindow::Listeners {
   static void Configure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial,
                         std::uint32_t width, std::uint32_t height) {
-    auto& s = *static_cast<Surface*>(data);
+    auto& s = *static_cast<OutputSurface*>(data);
     s.configure_serial = serial;
     s.configure_pending = true;
     s.width = static_cast<int>(width);
     s.height = static_cast<int>(height);
   }
   static void Closed(void* data, zwlr_layer_surface_v1*) {
-    static_cast<Surface*>(data)->closed = true;
+    static_cast<OutputSurface*>(data)->closed = true;
   }
   static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
                                                             .closed = Closed};
@@ -108,7 +108,7 @@ void WaylandSaverWindow::TearDown() {
 }
 
 void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
-  auto s = std::make_unique<Surface>();
+  auto s = std::make_unique<OutputSurface>();
   s->output = std::move(output);
   s->surface = wl_compositor_create_surface(connection_.compositor());
   s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), s->surface,
@@ -139,7 +139,7 @@ void WaylandSaverWindow::SyncOutputs() {
   }
   const bool had_surfaces = !surfaces_.empty();
   for (auto it = surfaces_.begin(); it != surfaces_.end();) {
-    Surface& s = **it;
+    OutputSurface& s = **it;
     if (s.closed || (s.output && s.output->gone)) {
       connection_.RemoveSurfaceHandler(s.surface);
       if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
@@ -237,7 +237,7 @@ void WaylandSaverWindow::Present() {
   for (auto& s : surfaces_) PresentOne(*s);
 }
 
-void WaylandSaverWindow::PresentOne(Surface& s) {
+void WaylandSaverWindow::PresentOne(OutputSurface& s) {
   if (!s.pixels) return;
   // Nothing new, or every buffer still with the compositor: the frame
   // waits for a release.
@@ -254,11 +254,15 @@ void WaylandSaverWindow::PresentOne(Surface& s) {
   wl_surface_commit(s.surface);
 }
 
-WaylandSaverWindow::Surface* WaylandSaverWindow::Find(wl_surface* surface) {
+WaylandSaverWindow::OutputSurface* WaylandSaverWindow::Find(wl_surface* surface) {
   for (auto& s : surfaces_) {
     if (s->surface == surface) return s.get();
   }
   return nullptr;
+}
+
+DeviceContext* WaylandSaverWindow::Surface() {
+  return platform_.screen_dc_.get();
 }
 
 void WaylandSaverWindow::SetCursorHidden(bool hidden) {
@@ -274,7 +278,7 @@ void WaylandSaverWindow::SetCursorHidden(bool hidden) {
 // under it or it crosses to another output); like the moves a window gets
 // when it is shown under the pointer, that counts as a move. A report that
 // does not change the position is not a move.
-void WaylandSaverWindow::PointerAt(Surface& s, double x, double y, bool entered) {
+void WaylandSaverWindow::PointerAt(OutputSurface& s, double x, double y, bool entered) {
   if (!s.pixels) return;
   const int sx = static_cast<int>(std::floor(x)) + s.pixels->left();
   const int sy = static_cast<int>(std::floor(y)) + s.pixels->top();
@@ -285,7 +289,7 @@ void WaylandSaverWindow::PointerAt(Surface& s, double x, double y, bool entered)
 }
 
 void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
-  Surface* s = Find(event.surface);
+  OutputSurface* s = Find(event.surface);
   if (s == nullptr) return;
   using Kind = WlInputEvent::Kind;
   switch (event.kind) {

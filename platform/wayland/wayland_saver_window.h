@@ -39,6 +39,8 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
 
   void SetTimerEnabled(bool enabled) override;
+  std::vector<Monitor> Monitors() override { return {{0, 0, layout_.width, layout_.height, 1}}; }
+  DeviceContext* Surface() override;
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
 
@@ -57,8 +59,11 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   int width() const { return layout_.width; }
   int height() const { return layout_.height; }
 
+ protected:
+  void PointerHiddenChanged(bool hidden) override { SetCursorHidden(hidden); }
+
  private:
-  struct Surface;
+  struct OutputSurface;
   struct Listeners;
   friend struct Listeners;
 
@@ -67,14 +72,14 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   void AddSurface(std::shared_ptr<WlOutput> output);
   void SyncOutputs();
   void Relayout();
-  Surface* Find(wl_surface* surface);
-  void PresentOne(Surface& surface);
-  void PointerAt(Surface& surface, double x, double y, bool entered);
+  OutputSurface* Find(wl_surface* surface);
+  void PresentOne(OutputSurface& surface);
+  void PointerAt(OutputSurface& surface, double x, double y, bool entered);
 
   WaylandPlatform& platform_;
   WlConnection& connection_;
   FormEvents& events_;
-  std::vector<std::unique_ptr<Surface>> surfaces_;
+  std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   PixelRect layout_;  // in compositor coordinates
   Clock::duration interval_;
   std::optional<Clock::time_point> deadline_;

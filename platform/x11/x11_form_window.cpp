@@ -5,10 +5,11 @@
 
 #include <vector>
 
+#include "platform/posix/open_address.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_form_controls.h"
-#include "platform/posix/open_address.h"
 #include "platform/x11/x11_icon.h"
+#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_window_loss.h"
@@ -71,10 +72,13 @@ X11FormWindow::X11FormWindow(X11Platform& platform, const FormDefinition& defini
   context_.background = TrueColorPixel(*context_.visual, ResolveColour(definition.colour));
   context_.hand = XCreateFontCursor(display_, XC_hand2);
 
-  // The client area's centre on the screen's centre; with CenterGravity a
-  // window manager centres its frame on the same point.
-  const int x = (platform.ScreenWidth() - definition.client_width) / 2;
-  const int y = (platform.ScreenHeight() - definition.client_height) / 2;
+  // The client area's centre on the first monitor's centre (RandR reports
+  // the primary one first); with CenterGravity a window manager centres its
+  // frame on the same point.
+  const Monitor monitor =
+      ReadScreenMonitors(display_, screen, ProbeMonitorSource(display_), 1).front();
+  const int x = monitor.left + (monitor.width - definition.client_width) / 2;
+  const int y = monitor.top + (monitor.height - definition.client_height) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = context_.background;
   attributes.event_mask = StructureNotifyMask;  // to learn that it was taken away

@@ -19,8 +19,7 @@ X11DrawableDC::X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable
   visual_ = DefaultVisual(display, connection_->screen());
   depth_ = DefaultDepth(display, connection_->screen());
   colormap_ = DefaultColormap(display, connection_->screen());
-  // Copies onto the root land over its children as GetDC(0)'s do.
-  MakeGC(true);
+  MakeGC();
 }
 
 X11DrawableDC::X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target,
@@ -30,15 +29,15 @@ X11DrawableDC::X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable
       visual_(visual),
       depth_(depth),
       colormap_(colormap) {
-  MakeGC(false);
+  MakeGC();
 }
 
-void X11DrawableDC::MakeGC(bool include_inferiors) {
+void X11DrawableDC::MakeGC() {
   Display* display = connection_->display();
   const Window root = RootWindow(display, connection_->screen());
   XGCValues values{};
   values.graphics_exposures = False;  // no NoExpose event per copy
-  values.subwindow_mode = include_inferiors ? IncludeInferiors : ClipByChildren;
+  values.subwindow_mode = ClipByChildren;
   // A GC serves drawables of the depth it was made for. It is made on a
   // pixmap of that depth, not on a host's window, which may be gone already.
   const Pixmap probe = XCreatePixmap(display, root, 1, 1, static_cast<unsigned>(depth_));
@@ -119,16 +118,6 @@ class X11Bitmap::PictureDC final : public X11DrawableDC {
   Image image_;
   std::vector<Upload> uploads_;
 };
-
-X11ScreenDC::X11ScreenDC(std::shared_ptr<X11Connection> connection)
-    : X11DrawableDC(connection,
-                    connection ? RootWindow(connection->display(), connection->screen()) : None) {
-  root_ = target();
-}
-
-void X11ScreenDC::DrawInto(Window window) {
-  set_target(window != None ? window : root_);
-}
 
 X11Bitmap::X11Bitmap(std::shared_ptr<X11Connection> connection, const Image& image)
     : connection_(std::move(connection)), width_(image.width), height_(image.height) {

@@ -16,12 +16,12 @@ namespace zelvar::platform {
 class X11Connection;
 
 // A drawable with the GC that copies into it; of the screen's default visual,
-// depth and colour map unless given others (a host's window). Without a connection (no
-// server) it is a surface that drops every copy, as a failed GetDC's would.
+// depth and colour map unless given others (a host's window). Without a
+// connection (no server) it is a surface that drops every copy.
 class X11DrawableDC : public DeviceContext {
  public:
-  X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target);
   // Copies land only on `target` itself, never over its child windows.
+  X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target);
   X11DrawableDC(std::shared_ptr<X11Connection> connection, Drawable target, Visual* visual,
                 int depth, Colormap colormap);
   ~X11DrawableDC() override;
@@ -35,12 +35,11 @@ class X11DrawableDC : public DeviceContext {
   void FillBlack(int x, int y, int width, int height);
 
  protected:
-  void set_target(Drawable target) { target_ = target; }
   // The drawable to copy from into a surface of `visual`, `depth` and `colormap`.
   virtual Drawable SourceFor(Visual* visual, int depth, Colormap colormap);
 
  private:
-  void MakeGC(bool include_inferiors);
+  void MakeGC();
 
   std::shared_ptr<X11Connection> connection_;
   Drawable target_;
@@ -48,19 +47,6 @@ class X11DrawableDC : public DeviceContext {
   int depth_ = 0;
   Colormap colormap_ = None;
   GC gc_ = nullptr;
-};
-
-// The whole screen at screen coordinates: the root window, or the saver's
-// full-screen window while it exists (a compositing manager hides what is
-// drawn on the root).
-class X11ScreenDC final : public X11DrawableDC {
- public:
-  explicit X11ScreenDC(std::shared_ptr<X11Connection> connection);
-  // None goes back to the root window.
-  void DrawInto(Window window);
-
- private:
-  Window root_ = None;
 };
 
 // A picture uploaded once into a Pixmap of the screen's default visual, and

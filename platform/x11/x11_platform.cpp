@@ -13,7 +13,6 @@
 #include "platform/x11/x11_foreign_window.h"
 #include "platform/x11/x11_form_window.h"
 #include "platform/x11/x11_graphics.h"
-#include "platform/x11/x11_hosted_window.h"
 #include "platform/x11/x11_saver_window.h"
 
 namespace zelvar::platform {
@@ -25,13 +24,11 @@ X11Platform::X11Platform() {
   } catch (const std::runtime_error& error) {
     display_error_ = error.what();
   }
-  screen_dc_ = std::make_unique<X11ScreenDC>(connection_);
 }
 
-// The screen DC's GC goes before the connection, which closes when its last
-// holder (the platform, or a picture the core still keeps) lets go of it.
+// The connection closes when its last holder (the platform, or a picture the
+// core still keeps) lets go of it.
 X11Platform::~X11Platform() {
-  screen_dc_.reset();
   if (connection_) XFlush(connection_->display());
 }
 
@@ -52,64 +49,22 @@ std::shared_ptr<X11Connection> X11Platform::connection() {
   return connection_;
 }
 
-// Taken at start-up in every mode, before the arguments are read, so it must
-// not fail without a server: then it is a surface that drops every copy.
-DeviceContext* X11Platform::GetScreenDC() {
-  return screen_dc_.get();
-}
-
-void X11Platform::ReleaseScreenDC(DeviceContext*) {
-  if (connection_) XFlush(connection_->display());
-}
-
-int X11Platform::ScreenWidth() {
-  return DisplayWidth(display(), screen());
-}
-
-int X11Platform::ScreenHeight() {
-  return DisplayHeight(display(), screen());
-}
-
 std::unique_ptr<Bitmap> X11Platform::CreateBitmap(const Image& image) {
   return std::make_unique<X11Bitmap>(connection(), image);
 }
 
-int X11Platform::ShowCursor(bool show) {
-  const int count = cursor_count_.Change(show);
-  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_.hidden());
-  return count;
-}
-
 std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
                                                             const std::string& caption,
-                                                            int timer_interval_ms) {
+                                                            int timer_interval_ms,
+                                                            const std::optional<HostWindow>& host) {
   CatchTerminationSignals();
-  auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms,
-                                                 cursor_count_.hidden());
+  auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms, host);
   saver_ = window.get();
-  loop_saver_ = window.get();
-  screen_dc_->DrawInto(window->window());
-  return window;
-}
-
-std::unique_ptr<HostedSaverWindow> X11Platform::CreateHostedSaverWindow(FormEvents& events,
-                                                                        const HostWindow& host,
-                                                                        int timer_interval_ms) {
-  CatchTerminationSignals();
-  auto window = std::make_unique<X11HostedWindow>(*this, events, host, timer_interval_ms);
-  loop_saver_ = window.get();
   return window;
 }
 
 void X11Platform::SaverWindowGone(X11SaverWindow* window) {
-  if (loop_saver_ == window) loop_saver_ = nullptr;
-  if (saver_ != window) return;
-  saver_ = nullptr;
-  screen_dc_->DrawInto(None);
-}
-
-void X11Platform::HostedWindowGone(X11HostedWindow* window) {
-  if (loop_saver_ == window) loop_saver_ = nullptr;
+  if (saver_ == window) saver_ = nullptr;
 }
 
 void X11Platform::CatchTerminationSignals() {
@@ -118,8 +73,8 @@ void X11Platform::CatchTerminationSignals() {
 
 void X11Platform::TakeTerminationSignal() {
   if (!signals_ || !signals_->Take()) return;
-  if (loop_saver_ != nullptr) {
-    X11LoopSaver* saver = loop_saver_;
+  if (saver_ != nullptr) {
+    X11SaverWindow* saver = saver_;
     Guarded([saver] { saver->CloseRequest(); }, true);
   }
   // Whatever the form made of it, the process was asked to end.
@@ -164,9 +119,9 @@ void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
       if (done()) break;
     }
     // The window is activated while it is shown, before the loop delivers
-    // any timer or input event to it; a host's window again after a resize.
-    if (saver_timer && loop_saver_ != nullptr && loop_saver_->TakeActivation()) {
-      X11LoopSaver* saver = loop_saver_;
+    // any timer or input event to it.
+    if (saver_timer && saver_ != nullptr && saver_->TakeActivation()) {
+      X11SaverWindow* saver = saver_;
       Guarded([saver] { saver->Activate(); }, true);
       continue;
     }
@@ -177,15 +132,15 @@ void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
       continue;
     }
     int timeout_ms = -1;
-    if (saver_timer && loop_saver_ != nullptr && loop_saver_->deadline()) {
-      const auto now = X11LoopSaver::Clock::now();
-      if (*loop_saver_->deadline() <= now) {
-        X11LoopSaver* saver = loop_saver_;
+    if (saver_timer && saver_ != nullptr && saver_->deadline()) {
+      const auto now = X11SaverWindow::Clock::now();
+      if (*saver_->deadline() <= now) {
+        X11SaverWindow* saver = saver_;
         Guarded([saver] { saver->FireTimer(); }, true);
         continue;
       }
       const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*loop_saver_->deadline() - now).count();
+          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
       timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
     }
     XFlush(d);

@@ -1,12 +1,12 @@
 #pragma once
-// The X11 backend (Xlib). The screen is the whole X screen (all monitors);
-// the rain is drawn with server-side copies (XCopyArea) from pictures uploaded
-// once into Pixmaps, into the saver's own override-redirect window once it
-// exists, so that it shows under a compositing window manager as well as on a
-// bare server. The single-instance guard is an flock() on a file in a folder
-// only the user can write. Without a display (no $DISPLAY, or a server that
-// cannot be reached) the platform still exists: errors go to standard error
-// alone and everything that needs the server throws std::runtime_error.
+// The X11 backend (Xlib). The saver's own window covers the whole X screen,
+// whose monitors come from RandR or Xinerama; the rain is drawn with
+// server-side copies (XCopyArea) from pictures uploaded once into Pixmaps,
+// into that override-redirect window (or a host's window), so that it shows
+// under a compositing window manager as well as on a bare server. The single-instance guard is an
+// flock() on a file in a folder only the user can write. Without a display (no $DISPLAY, or a
+// server that cannot be reached) the platform still exists: errors go to standard error alone and
+// everything that needs the server throws std::runtime_error.
 //
 // Lacks: multi-screen (only the default screen of the display), visuals other
 // than TrueColor for the About window, the error box and the preview (the rain
@@ -23,20 +23,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/pointer_count.h"
 #include "platform/posix/named_guard.h"
 
 namespace zelvar::platform {
 
 class X11Connection;
-class X11ScreenDC;
 class X11SaverWindow;
-class X11HostedWindow;
-class X11LoopSaver;
 class TerminationSignals;
 
 // Receives the events of one window from X11Platform's loop.
@@ -57,21 +54,14 @@ class X11Platform final : public Platform {
   X11Platform& operator=(const X11Platform&) = delete;
 
   // --- Platform ----------------------------------------------------------------
-  DeviceContext* GetScreenDC() override;
-  void ReleaseScreenDC(DeviceContext* dc) override;
-  int ScreenWidth() override;
-  int ScreenHeight() override;
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
-  int ShowCursor(bool show) override;
   GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
-                                                 int timer_interval_ms) override;
+  std::unique_ptr<SaverWindow> CreateSaverWindow(
+      FormEvents& events, const std::string& caption, int timer_interval_ms,
+      const std::optional<HostWindow>& host = std::nullopt) override;
   bool HostsSavers() override { return true; }
-  std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
-                                                             const HostWindow& host,
-                                                             int timer_interval_ms) override;
   void Run() override;
   void Terminate() override { quit_ = true; }
   void ShowError(const std::string& caption, const std::string& text) override;
@@ -108,8 +98,7 @@ class X11Platform final : public Platform {
   void RunModal(const std::function<bool()>& done);
 
  private:
-  friend class X11SaverWindow;   // registers itself in saver_ and the screen DC
-  friend class X11HostedWindow;  // leaves loop_saver_ when it goes
+  friend class X11SaverWindow;  // leaves saver_ when it goes
 
   // The loop behind Run() and RunModal(). With `saver_timer`, the saver
   // window is activated first and its timer fires when due, and exceptions
@@ -119,7 +108,6 @@ class X11Platform final : public Platform {
   void Guarded(const std::function<void()>& call, bool report);
   void Dispatch(const XEvent& event, bool report);
   void SaverWindowGone(X11SaverWindow* window);
-  void HostedWindowGone(X11HostedWindow* window);
   // From the first saver on, SIGTERM, SIGINT and SIGHUP close it.
   void CatchTerminationSignals();
   // A termination signal that came: the saver is closed, or Run() ends.
@@ -127,14 +115,11 @@ class X11Platform final : public Platform {
 
   std::shared_ptr<X11Connection> connection_;
   std::string display_error_;  // why there is no connection
-  std::unique_ptr<X11ScreenDC> screen_dc_;
   HeldGuards guards_;
   std::map<::Window, X11WindowHandler*> handlers_;
-  X11SaverWindow* saver_ = nullptr;     // the live saver window, if any
-  X11LoopSaver* loop_saver_ = nullptr;  // the live saver, in its own window or a host's
+  X11SaverWindow* saver_ = nullptr;  // the live saver, in its own window or a host's
   std::unique_ptr<TerminationSignals> signals_;
   std::string title_ = "zelvar";
-  PointerCount cursor_count_;
   bool quit_ = false;
 };
 

@@ -55,16 +55,12 @@ class PaintedForm final : public FormWindow {
 // Only the form window is used.
 class FormOnlyPlatform final : public Platform {
  public:
-  DeviceContext* GetScreenDC() override { return nullptr; }
-  void ReleaseScreenDC(DeviceContext*) override {}
-  int ScreenWidth() override { return 1024; }
-  int ScreenHeight() override { return 768; }
   std::unique_ptr<Bitmap> CreateBitmap(const Image&) override { return nullptr; }
-  int ShowCursor(bool) override { return 0; }
   GuardResult CreateNamedGuard(const std::string&) override { return GuardResult::Failed; }
   void SetApplicationTitle(const std::string&) override {}
   std::string ApplicationTitle() override { return ""; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents&, const std::string&, int) override {
+  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents&, const std::string&, int,
+                                                 const std::optional<HostWindow>&) override {
     throw std::logic_error("no saver window here");
   }
   void Run() override {}
