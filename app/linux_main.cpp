@@ -16,7 +16,7 @@
 #include "app/startup.h"
 #include "app/usage.h"
 #include "platform/platform.h"
-#include "platform/posix/signals.h"
+#include "platform/linux/signals.h"
 #include "rain/zelvar_form_unit.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/foreign_window.h"
 #include "platform/form_window.h"
 #include "platform/handler_errors.h"
-#include "platform/posix/signals.h"
+#include "platform/linux/signals.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_saver_window.h"
 #include "platform/wayland/wl_error_box.h"

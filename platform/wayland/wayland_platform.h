@@ -24,7 +24,7 @@
 
 #include "platform/platform.h"
 #include "platform/pointer_count.h"
-#include "platform/posix/named_guard.h"
+#include "platform/linux/named_guard.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "layer-shell-client-protocol.h"
-#include "platform/posix/key_table.h"
+#include "platform/linux/key_table.h"
 #include "platform/wayland/wayland_graphics.h"
 
 namespace zelvar::platform {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/key_table.h"
+#include "platform/linux/key_table.h"
 
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;

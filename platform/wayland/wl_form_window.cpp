@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/posix/desktop_style.h"
-#include "platform/posix/open_address.h"
+#include "platform/linux/desktop_style.h"
+#include "platform/linux/open_address.h"
 #include "platform/wayland/raster/form_pointer.h"
 #include "platform/wayland/raster/form_raster.h"
 #include "platform/wayland/wayland_platform.h"

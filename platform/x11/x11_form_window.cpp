@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/posix/open_address.h"
+#include "platform/linux/open_address.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_form_controls.h"
 #include "platform/x11/x11_icon.h"

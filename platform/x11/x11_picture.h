@@ -8,7 +8,7 @@
 
 #include "platform/form_window.h"
 #include "platform/image.h"
-#include "platform/posix/desktop_style.h"
+#include "platform/linux/desktop_style.h"
 
 namespace zelvar::platform {
 

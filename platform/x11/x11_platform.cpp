@@ -6,8 +6,6 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/handler_errors.h"
-#include "platform/posix/signals.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_error_box.h"
 #include "platform/x11/x11_foreign_window.h"
@@ -17,7 +15,7 @@
 
 namespace zelvar::platform {
 
-X11Platform::X11Platform() {
+X11Platform::X11Platform() : loop_(*this, *this) {
   InstallX11ErrorHandlers();
   try {
     connection_ = std::make_shared<X11Connection>();
@@ -57,101 +55,56 @@ std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
                                                             const std::string& caption,
                                                             int timer_interval_ms,
                                                             const std::optional<HostWindow>& host) {
-  CatchTerminationSignals();
   auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms, host);
   saver_ = window.get();
+  loop_.SetSaver(saver_);
   return window;
 }
 
 void X11Platform::SaverWindowGone(X11SaverWindow* window) {
-  if (saver_ == window) saver_ = nullptr;
-}
-
-void X11Platform::CatchTerminationSignals() {
-  if (!signals_) signals_ = std::make_unique<TerminationSignals>();
-}
-
-void X11Platform::TakeTerminationSignal() {
-  if (!signals_ || !signals_->Take()) return;
-  if (saver_ != nullptr) {
-    X11SaverWindow* saver = saver_;
-    Guarded([saver] { saver->CloseRequest(); }, true);
-  }
-  // Whatever the form made of it, the process was asked to end.
-  quit_ = true;
+  if (saver_ != window) return;
+  saver_ = nullptr;
+  loop_.SetSaver(nullptr);
 }
 
 void X11Platform::Run() {
-  Loop([this] { return quit_; }, true);
+  Display* d = display();
+  loop_.Run();
+  XFlush(d);
 }
 
 void X11Platform::RunModal(const std::function<bool()>& done) {
-  Loop(done, false);
+  Display* d = display();
+  loop_.RunModal(done);
+  XFlush(d);
 }
 
-void X11Platform::Guarded(const std::function<void()>& call, bool report) {
-  if (report) {
-    RunReportingErrors(*this, call);
-  } else {
-    RunWritingErrors(*this, call);
-  }
-}
-
-void X11Platform::Dispatch(const XEvent& event, bool report) {
+bool X11Platform::DispatchPending(const LoopGuard& guard) {
+  Display* d = display();
+  if (XPending(d) == 0) return false;
+  XEvent event;
+  XNextEvent(d, &event);
   if (event.type == MappingNotify) {
     XMappingEvent mapping = event.xmapping;
     XRefreshKeyboardMapping(&mapping);
-    return;
+    return true;
   }
   const auto handler = handlers_.find(event.xany.window);
-  if (handler == handlers_.end()) return;
-  Guarded([&] { handler->second->HandleEvent(event); }, report);
+  if (handler != handlers_.end()) guard([&] { handler->second->HandleEvent(event); });
+  return true;
 }
 
-void X11Platform::Loop(const std::function<bool()>& done, bool saver_timer) {
+void X11Platform::BeforeWait(const LoopGuard&) {
+  XFlush(display());
+}
+
+void X11Platform::Wait(int timeout_ms, int other_fd) {
   Display* d = display();
-  const int fd = ConnectionNumber(d);
-  while (!done()) {
-    // A termination signal ends the run at once; a modal box leaves it
-    // pending until the run's own loop takes it.
-    if (saver_timer) {
-      TakeTerminationSignal();
-      if (done()) break;
-    }
-    // The window is activated while it is shown, before the loop delivers
-    // any timer or input event to it.
-    if (saver_timer && saver_ != nullptr && saver_->TakeActivation()) {
-      X11SaverWindow* saver = saver_;
-      Guarded([saver] { saver->Activate(); }, true);
-      continue;
-    }
-    if (XPending(d) > 0) {
-      XEvent event;
-      XNextEvent(d, &event);
-      Dispatch(event, saver_timer);
-      continue;
-    }
-    int timeout_ms = -1;
-    if (saver_timer && saver_ != nullptr && saver_->deadline()) {
-      const auto now = X11SaverWindow::Clock::now();
-      if (*saver_->deadline() <= now) {
-        X11SaverWindow* saver = saver_;
-        Guarded([saver] { saver->FireTimer(); }, true);
-        continue;
-      }
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
-      timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
-    }
-    XFlush(d);
-    // XFlush also reads what the server has sent into Xlib's queue, where
-    // poll() cannot see it: an event read there would wait for the next one.
-    if (QLength(d) > 0) continue;
-    pollfd wait[2] = {{fd, POLLIN, 0}, {-1, POLLIN, 0}};
-    if (saver_timer && signals_) wait[1].fd = signals_->fd();
-    poll(wait, 2, timeout_ms);
-  }
-  XFlush(d);
+  // XFlush also reads what the server has sent into Xlib's queue, where
+  // poll() cannot see it: an event read there would wait for the next one.
+  if (QLength(d) > 0) return;
+  pollfd wait[2] = {{ConnectionNumber(d), POLLIN, 0}, {other_fd, POLLIN, 0}};
+  poll(wait, 2, timeout_ms);
 }
 
 void X11Platform::ShowError(const std::string& caption, const std::string& text) {

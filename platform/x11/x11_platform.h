@@ -27,14 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_loop.h"
+#include "platform/linux/named_guard.h"
 #include "platform/platform.h"
-#include "platform/posix/named_guard.h"
 
 namespace zelvar::platform {
 
 class X11Connection;
 class X11SaverWindow;
-class TerminationSignals;
 
 // Receives the events of one window from X11Platform's loop.
 class X11WindowHandler {
@@ -45,7 +45,7 @@ class X11WindowHandler {
   ~X11WindowHandler() = default;
 };
 
-class X11Platform final : public Platform {
+class X11Platform final : public Platform, private LoopSource {
  public:
   // Opens $DISPLAY if it can; never fails for want of a server.
   X11Platform();
@@ -63,7 +63,7 @@ class X11Platform final : public Platform {
       const std::optional<HostWindow>& host = std::nullopt) override;
   bool HostsSavers() override { return true; }
   void Run() override;
-  void Terminate() override { quit_ = true; }
+  void Terminate() override { loop_.Terminate(); }
   void ShowError(const std::string& caption, const std::string& text) override;
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
   std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
@@ -100,27 +100,19 @@ class X11Platform final : public Platform {
  private:
   friend class X11SaverWindow;  // leaves saver_ when it goes
 
-  // The loop behind Run() and RunModal(). With `saver_timer`, the saver
-  // window is activated first and its timer fires when due, and exceptions
-  // escaping handlers are reported with ShowError.
-  void Loop(const std::function<bool()>& done, bool saver_timer);
-  // Runs one handler call, reporting what escapes it.
-  void Guarded(const std::function<void()>& call, bool report);
-  void Dispatch(const XEvent& event, bool report);
+  // --- LoopSource: X events, and a wait on the connection ---
+  bool DispatchPending(const LoopGuard& guard) override;
+  void BeforeWait(const LoopGuard& guard) override;
+  void Wait(int timeout_ms, int other_fd) override;
   void SaverWindowGone(X11SaverWindow* window);
-  // From the first saver on, SIGTERM, SIGINT and SIGHUP close it.
-  void CatchTerminationSignals();
-  // A termination signal that came: the saver is closed, or Run() ends.
-  void TakeTerminationSignal();
 
   std::shared_ptr<X11Connection> connection_;
   std::string display_error_;  // why there is no connection
   HeldGuards guards_;
   std::map<::Window, X11WindowHandler*> handlers_;
   X11SaverWindow* saver_ = nullptr;  // the live saver, in its own window or a host's
-  std::unique_ptr<TerminationSignals> signals_;
   std::string title_ = "zelvar";
-  bool quit_ = false;
+  LinuxLoop loop_;
 };
 
 // The X11 platform as the Linux chooser hands it to the program.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/posix/key_table.h"
+#include "platform/linux/key_table.h"
 #include "platform/x11/x11_icon.h"
 #include "platform/x11/x11_window_loss.h"
 #include "platform/x11/x11_window_props.h"
@@ -35,6 +35,20 @@ long EventMaskOf(Display* display, Window window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) != 0 ? attributes.your_event_mask
                                                                  : NoEventMask;
+}
+
+// The buttons the saver handles; the wheel (4 and 5) and others raise nothing.
+std::optional<MouseButton> SaverButton(unsigned int button) {
+  switch (button) {
+    case Button1:
+      return MouseButton::Left;
+    case Button2:
+      return MouseButton::Middle;
+    case Button3:
+      return MouseButton::Right;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -229,18 +243,7 @@ bool X11SaverWindow::TakeActivation() {
 
 void X11SaverWindow::FireTimer() {
   if (hold_) hold_->Tick(GrabCursor());
-  const Clock::time_point start = Clock::now();
-  deadline_ = start + interval_;
-  struct Measure {
-    X11TickLog& log;
-    Clock::time_point start;
-    ~Measure() {
-      if (!log.enabled()) return;
-      const auto spent =
-          std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
-      log.Append(static_cast<long long>(spent.count()));
-    }
-  } measure{tick_log_, start};
+  deadline_ = Clock::now() + interval_;
   events_.Timer();
 }
 
@@ -297,18 +300,14 @@ void X11SaverWindow::HandleInput(const XEvent& event) {
     }
     case ButtonPress: {
       const XButtonEvent& b = event.xbutton;
-      if (b.button == Button1) left_pressed_ = true;
-      if (b.button == Button1) events_.MouseDown(MouseButton::Left, b.x, b.y);
-      if (b.button == Button2) events_.MouseDown(MouseButton::Middle, b.x, b.y);
-      if (b.button == Button3) events_.MouseDown(MouseButton::Right, b.x, b.y);
+      buttons_.Press(SaverButton(b.button), b.x, b.y);
       break;
     }
     case ButtonRelease: {
       const XButtonEvent& b = event.xbutton;
-      if (b.button != Button1 || !left_pressed_) break;
-      left_pressed_ = false;
       // With the pointer grabbed, the release is reported here wherever it is.
-      if (b.x >= 0 && b.y >= 0 && b.x < width_ && b.y < height_) events_.Click();
+      buttons_.Release(SaverButton(b.button),
+                       b.x >= 0 && b.y >= 0 && b.x < width_ && b.y < height_);
       break;
     }
     case MotionNotify:

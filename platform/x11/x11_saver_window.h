@@ -23,17 +23,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_loop.h"
+#include "platform/linux/pointer_buttons.h"
 #include "platform/window.h"
 #include "platform/x11/x11_graphics.h"
-#include "platform/x11/x11_loop_saver.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_saver_hold.h"
-#include "platform/x11/x11_tick_log.h"
 
 namespace zelvar::platform {
 
-class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public X11LoopSaver {
+class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public LoopSaver {
  public:
   // Without `host`: creates, maps and raises the saver's own window and takes
   // both grabs. With `host`: clears the host's window to black; throws
@@ -55,7 +55,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   // --- X11WindowHandler: the window's and the root's events ---
   void HandleEvent(const XEvent& event) override;
 
-  // --- X11LoopSaver ---
+  // --- LoopSaver ---
   void Activate() override { events_.Activate(); }
   // True the first time only: the loop activates the form before anything else.
   bool TakeActivation() override;
@@ -102,8 +102,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   std::vector<Monitor> monitors_;
   std::unique_ptr<X11DrawableDC> surface_;
   bool activation_pending_ = true;
-  bool left_pressed_ = false;  // a left press over the window awaits its release
-  X11TickLog tick_log_;
+  PointerButtons buttons_{events_};
 };
 
 }  // namespace zelvar::platform

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/posix/desktop_style.h"
+#include "platform/linux/desktop_style.h"
 
 namespace zelvar::platform {
 X11TextFont::X11TextFont(Display* display, int screen, const FontSpec& font)

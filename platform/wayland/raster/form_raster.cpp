@@ -1,6 +1,6 @@
 #include "platform/wayland/raster/form_raster.h"
 
-#include "platform/posix/desktop_style.h"
+#include "platform/linux/desktop_style.h"
 #include "platform/wayland/raster/raster_font.h"
 
 namespace zelvar::platform {

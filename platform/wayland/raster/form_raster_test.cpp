@@ -11,7 +11,7 @@
 #include "about/zelvar_setup.h"
 #include "platform/foreign_window.h"
 #include "platform/platform.h"
-#include "platform/posix/desktop_style.h"
+#include "platform/linux/desktop_style.h"
 #include "platform/wayland/raster/raster_font.h"
 #include "tests/support/about_layout.h"
 

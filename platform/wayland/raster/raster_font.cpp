@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "platform/posix/desktop_style.h"
+#include "platform/linux/desktop_style.h"
 
 namespace zelvar::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/key_table.h"
+#include "platform/linux/key_table.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>

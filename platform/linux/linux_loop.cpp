@@ -1,9 +1,9 @@
-#include "platform/posix/linux_loop.h"
+#include "platform/linux/linux_loop.h"
 
 #include <algorithm>
 
 #include "platform/handler_errors.h"
-#include "platform/posix/signals.h"
+#include "platform/linux/signals.h"
 
 namespace zelvar::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/key_table.h"
+#include "platform/linux/key_table.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

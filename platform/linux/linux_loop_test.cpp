@@ -1,4 +1,4 @@
-#include "platform/posix/linux_loop.h"
+#include "platform/linux/linux_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/desktop_style.h"
+#include "platform/linux/desktop_style.h"
 
 namespace zelvar::platform {
 namespace {

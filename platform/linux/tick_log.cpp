@@ -1,4 +1,4 @@
-#include "platform/posix/tick_log.h"
+#include "platform/linux/tick_log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/posix/named_guard.h"
+#include "platform/linux/named_guard.h"
 
 #include <errno.h>
 #include <fcntl.h>

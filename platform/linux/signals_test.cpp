@@ -1,4 +1,4 @@
-#include "platform/posix/signals.h"
+#include "platform/linux/signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/posix/open_address.h"
+#include "platform/linux/open_address.h"
 
 #include <spawn.h>
 #include <sys/types.h>

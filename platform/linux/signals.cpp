@@ -1,4 +1,4 @@
-#include "platform/posix/signals.h"
+#include "platform/linux/signals.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/posix/tick_log.h"
+#include "platform/linux/tick_log.h"
 
 namespace zelvar::platform {
 
