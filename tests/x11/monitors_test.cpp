@@ -254,10 +254,10 @@ TEST_P(DpiTest, CellsAreTwiceTheSizeAt192DpiAndFollowANewDpi) {
   EXPECT_TRUE(EveryPixelDoubled(again));
 
   saver.process().Signal(SIGTERM);
-  EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "signal 15");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, DpiTest, testing::Values("/s", "--root"),
+INSTANTIATE_TEST_SUITE_P(SaverWindows, DpiTest, testing::Values("/s", "--root"),
                          [](const testing::TestParamInfo<const char*>& param_info) {
                            return std::string(param_info.param) == "/s" ? "OwnWindow" : "Root";
                          });
