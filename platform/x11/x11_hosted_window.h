@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/window.h"
 #include "platform/x11/x11_graphics.h"
@@ -20,9 +21,7 @@
 
 namespace zelvar::platform {
 
-class X11HostedWindow final : public HostedSaverWindow,
-                              public X11WindowHandler,
-                              public X11LoopSaver {
+class X11HostedWindow final : public SaverWindow, public X11WindowHandler, public X11LoopSaver {
  public:
   // Clears the window to black; the timer runs from here. Throws
   // HostWindowError when the id names no window (0 included) or an
@@ -36,8 +35,10 @@ class X11HostedWindow final : public HostedSaverWindow,
   // --- HostedSaverWindow ---
   void SetTimerEnabled(bool enabled) override;
   DeviceContext* Surface() override { return surface_.get(); }
-  int Width() override { return width_; }
-  int Height() override { return height_; }
+  std::vector<Monitor> Monitors() override { return {Monitor{0, 0, width_, height_, 1}}; }
+  bool Hosted() const override { return true; }
+  int Width() { return width_; }
+  int Height() { return height_; }
 
   // --- X11WindowHandler: the window's new size, or its end ---
   void HandleEvent(const XEvent& event) override;

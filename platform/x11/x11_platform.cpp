@@ -83,22 +83,20 @@ int X11Platform::ShowCursor(bool show) {
 
 std::unique_ptr<SaverWindow> X11Platform::CreateSaverWindow(FormEvents& events,
                                                             const std::string& caption,
-                                                            int timer_interval_ms) {
+                                                            int timer_interval_ms,
+                                                            const std::optional<HostWindow>& host) {
+  if (host) {
+    CatchTerminationSignals();
+    auto window = std::make_unique<X11HostedWindow>(*this, events, *host, timer_interval_ms);
+    loop_saver_ = window.get();
+    return window;
+  }
   CatchTerminationSignals();
   auto window = std::make_unique<X11SaverWindow>(*this, events, caption, timer_interval_ms,
                                                  cursor_count_.hidden());
   saver_ = window.get();
   loop_saver_ = window.get();
   screen_dc_->DrawInto(window->window());
-  return window;
-}
-
-std::unique_ptr<HostedSaverWindow> X11Platform::CreateHostedSaverWindow(FormEvents& events,
-                                                                        const HostWindow& host,
-                                                                        int timer_interval_ms) {
-  CatchTerminationSignals();
-  auto window = std::make_unique<X11HostedWindow>(*this, events, host, timer_interval_ms);
-  loop_saver_ = window.get();
   return window;
 }
 

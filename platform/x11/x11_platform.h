@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,21 +58,19 @@ class X11Platform final : public Platform {
   X11Platform& operator=(const X11Platform&) = delete;
 
   // --- Platform ----------------------------------------------------------------
-  DeviceContext* GetScreenDC() override;
-  void ReleaseScreenDC(DeviceContext* dc) override;
-  int ScreenWidth() override;
-  int ScreenHeight() override;
+  DeviceContext* GetScreenDC();
+  void ReleaseScreenDC(DeviceContext* dc);
+  int ScreenWidth();
+  int ScreenHeight();
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
-  int ShowCursor(bool show) override;
+  int ShowCursor(bool show);
   GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
-                                                 int timer_interval_ms) override;
+  std::unique_ptr<SaverWindow> CreateSaverWindow(
+      FormEvents& events, const std::string& caption, int timer_interval_ms,
+      const std::optional<HostWindow>& host = std::nullopt) override;
   bool HostsSavers() override { return true; }
-  std::unique_ptr<HostedSaverWindow> CreateHostedSaverWindow(FormEvents& events,
-                                                             const HostWindow& host,
-                                                             int timer_interval_ms) override;
   void Run() override;
   void Terminate() override { quit_ = true; }
   void ShowError(const std::string& caption, const std::string& text) override;

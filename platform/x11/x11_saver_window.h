@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 #include "platform/x11/x11_loop_saver.h"
@@ -29,6 +30,8 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   X11SaverWindow& operator=(const X11SaverWindow&) = delete;
 
   void SetTimerEnabled(bool enabled) override;
+  std::vector<Monitor> Monitors() override { return {Monitor{0, 0, width_, height_, 1}}; }
+  DeviceContext* Surface() override { return platform_.GetScreenDC(); }
   void HandleEvent(const XEvent& event) override;
 
   Window window() const { return window_; }
@@ -44,6 +47,9 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   // at a later tick).
   void ReleaseGrabs();
   void TakeGrabs();
+
+ protected:
+  void PointerHiddenChanged(bool hidden) override { SetCursorHidden(hidden); }
 
  private:
   Display* display() const;
