@@ -27,20 +27,6 @@ class NoForeignWindow final : public ForeignWindow {
   void WaitForChange(int) override {}
 };
 
-PixelRect OutputLayout(const WlConnection& connection) {
-  const auto& outputs = connection.outputs();
-  if (outputs.empty()) throw std::runtime_error("the Wayland compositor reports no output");
-  int x0 = outputs.front()->x, y0 = outputs.front()->y;
-  int x1 = x0 + outputs.front()->width, y1 = y0 + outputs.front()->height;
-  for (const auto& o : outputs) {
-    x0 = std::min(x0, o->x);
-    y0 = std::min(y0, o->y);
-    x1 = std::max(x1, o->x + o->width);
-    y1 = std::max(y1, o->y + o->height);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 bool OffersLayerShell(const WlConnection& connection) {
@@ -49,57 +35,31 @@ bool OffersLayerShell(const WlConnection& connection) {
 
 WaylandPlatform::WaylandPlatform(std::unique_ptr<WlConnection> connection,
                                  std::function<std::unique_ptr<Platform>()> make_x11)
-    : connection_(std::move(connection)),
-      make_x11_(std::move(make_x11)),
-      screen_dc_(std::make_unique<WaylandScreenDC>()) {}
+    : connection_(std::move(connection)), make_x11_(std::move(make_x11)) {}
 
 WaylandPlatform::~WaylandPlatform() {
   x11_.reset();
-  screen_dc_.reset();
   connection_.reset();
-}
-
-DeviceContext* WaylandPlatform::GetScreenDC() {
-  return screen_dc_.get();
-}
-
-void WaylandPlatform::ReleaseScreenDC(DeviceContext*) {
-  connection_->Flush();
-}
-
-int WaylandPlatform::ScreenWidth() {
-  return saver_ != nullptr ? saver_->width() : OutputLayout(*connection_).width;
-}
-
-int WaylandPlatform::ScreenHeight() {
-  return saver_ != nullptr ? saver_->height() : OutputLayout(*connection_).height;
 }
 
 std::unique_ptr<Bitmap> WaylandPlatform::CreateBitmap(const Image& image) {
   return std::make_unique<PixelBitmap>(image);
 }
 
-int WaylandPlatform::ShowCursor(bool show) {
-  const int count = cursor_count_.Change(show);
-  if (saver_ != nullptr) saver_->SetCursorHidden(cursor_count_.hidden());
-  return count;
-}
-
-std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& events,
-                                                                const std::string&,
-                                                                int timer_interval_ms) {
+std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(
+    FormEvents& events, const std::string&, int timer_interval_ms,
+    const std::optional<HostWindow>& host) {
+  if (host) {
+    throw HostWindowError(host->source + ": a Wayland session has no screen-saver host windows");
+  }
   CatchTerminationSignals();
-  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms,
-                                                     cursor_count_.hidden());
+  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms);
   saver_ = window.get();
   return window;
 }
 
-// Also for a saver window that failed while it was being made (not yet
-// registered): the screen must not keep its outputs.
 void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
   if (saver_ == window) saver_ = nullptr;
-  if (saver_ == nullptr) screen_dc_->DrawInto({});
 }
 
 void WaylandPlatform::CatchTerminationSignals() {

@@ -1,13 +1,14 @@
 #pragma once
 // The Wayland backend, for compositors that offer the layer shell (wlroots
 // compositors such as sway, Hyprland, river, labwc; KDE Plasma). The saver
-// puts one layer surface on the overlay layer of every output; the screen is
-// the whole output layout, its top-left corner at (0, 0). Pictures stay in
-// client memory and frames reach the compositor in wl_shm buffers.
+// puts one layer surface on the overlay layer of every output; each output
+// is one monitor of the saver window. Pictures stay in client memory and
+// frames reach the compositor in wl_shm buffers.
 //
 // There are no foreign windows on Wayland: a preview goes to the X server
 // when $DISPLAY names one (hosts that embed previews are X11 programs), and
-// otherwise a handle names no window. Errors go to standard error.
+// otherwise a handle names no window; nor are there screen-saver host
+// windows. Errors go to standard error.
 //
 // Other Wayland parts (the About window) plug into the loop: they register a
 // WlSurfaceHandler with the connection for their surface's input, and a
@@ -16,18 +17,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/pointer_count.h"
 #include "platform/posix/named_guard.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {
 
 class TerminationSignals;
-class WaylandScreenDC;
 class WaylandSaverWindow;
 
 // Work a part of the backend does between dispatches: the listeners only
@@ -51,17 +51,14 @@ class WaylandPlatform final : public Platform {
   WaylandPlatform& operator=(const WaylandPlatform&) = delete;
 
   // --- Platform ----------------------------------------------------------------
-  DeviceContext* GetScreenDC() override;
-  void ReleaseScreenDC(DeviceContext* dc) override;
-  int ScreenWidth() override;
-  int ScreenHeight() override;
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
-  int ShowCursor(bool show) override;
   GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  std::unique_ptr<SaverWindow> CreateSaverWindow(FormEvents& events, const std::string& caption,
-                                                 int timer_interval_ms) override;
+  // Throws HostWindowError given a host: Wayland has no host windows.
+  std::unique_ptr<SaverWindow> CreateSaverWindow(
+      FormEvents& events, const std::string& caption, int timer_interval_ms,
+      const std::optional<HostWindow>& host = std::nullopt) override;
   // Ends when Terminate() is taken; throws std::runtime_error when the
   // connection to the compositor is lost.
   void Run() override;
@@ -85,7 +82,7 @@ class WaylandPlatform final : public Platform {
   void Guarded(const std::function<void()>& call, bool report);
 
  private:
-  friend class WaylandSaverWindow;  // registers itself and its outputs
+  friend class WaylandSaverWindow;  // leaves saver_ when it goes
 
   void Loop(const std::function<bool()>& done, bool saver_timer);
   void CatchTerminationSignals();
@@ -98,13 +95,11 @@ class WaylandPlatform final : public Platform {
   std::unique_ptr<WlConnection> connection_;
   std::function<std::unique_ptr<Platform>()> make_x11_;
   std::unique_ptr<Platform> x11_;  // made for a preview only
-  std::unique_ptr<WaylandScreenDC> screen_dc_;
   HeldGuards guards_;
   std::vector<WlLoopClient*> loop_clients_;
   std::unique_ptr<TerminationSignals> signals_;  // while a saver runs
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
-  PointerCount cursor_count_;
   bool quit_ = false;
 };
 

@@ -32,6 +32,18 @@ constexpr std::uint32_t kLayerShellVersion = 3;
 constexpr std::uint32_t kXdgOutputVersion = 3;
 constexpr std::uint32_t kDecorationVersion = 1;
 
+// Lets go of an output: wl_output.release tells the compositor, where the
+// version has it; before that the proxy can only be destroyed on our side.
+void ReleaseOutput(WlOutput& output) {
+  if (output.output == nullptr) return;
+  if (output.version >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+    wl_output_release(output.output);
+  } else {
+    wl_output_destroy(output.output);
+  }
+  output.output = nullptr;
+}
+
 template <typename T>
 T* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
         std::uint32_t offered, std::uint32_t wanted) {
@@ -78,7 +90,9 @@ struct WlConnection::Listeners {
     WlOutput& out = Out(data);
     if (out.width > 0 && out.height > 0) out.ready = true;
   }
-  static void Scale(void*, wl_output*, std::int32_t) {}
+  static void Scale(void* data, wl_output*, std::int32_t factor) {
+    Out(data).scale = factor >= 1 ? factor : 1;
+  }
   static void OutputName(void*, wl_output*, const char*) {}
   static void OutputDescription(void*, wl_output*, const char*) {}
   static constexpr wl_output_listener kOutput = {.geometry = Geometry,
@@ -231,11 +245,11 @@ void WlConnection::Disconnect() {
   if (display_ == nullptr) return;
   for (auto& output : outputs_) {
     if (output->xdg_output != nullptr) zxdg_output_v1_destroy(output->xdg_output);
-    if (output->output != nullptr) wl_output_destroy(output->output);
+    ReleaseOutput(*output);
   }
   for (auto& [name, output] : pending_outputs_) {
     if (output->xdg_output != nullptr) zxdg_output_v1_destroy(output->xdg_output);
-    if (output->output != nullptr) wl_output_destroy(output->output);
+    ReleaseOutput(*output);
   }
   outputs_.clear();
   pending_outputs_.clear();
@@ -290,6 +304,7 @@ void WlConnection::BindGlobal(std::uint32_t name, const char* interface, std::ui
 void WlConnection::AddOutput(std::uint32_t name, std::uint32_t version) {
   auto output = std::make_shared<WlOutput>();
   output->name = name;
+  output->version = std::min(version, kOutputVersion);
   output->output = Bind<wl_output>(registry_, name, &wl_output_interface, version, kOutputVersion);
   wl_output_add_listener(output->output, &Listeners::kOutput, output.get());
   if (xdg_output_manager_ != nullptr) WatchXdgOutput(*output);
@@ -304,7 +319,7 @@ void WlConnection::WatchXdgOutput(WlOutput& output) {
 void WlConnection::RemoveGlobal(std::uint32_t name) {
   auto drop = [](WlOutput& output) {
     if (output.xdg_output != nullptr) zxdg_output_v1_destroy(output.xdg_output);
-    wl_output_destroy(output.output);
+    ReleaseOutput(output);
     output.xdg_output = nullptr;
     output.output = nullptr;
     output.gone = true;
@@ -390,6 +405,19 @@ void WlConnection::KeyEvent(std::uint32_t key, bool pressed) {
   event.modifiers.alt =
       xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
   Queue(event);
+}
+
+const WlOutput* WlConnection::FindOutput(const wl_output* output) const {
+  for (const auto& o : outputs_) {
+    if (o->output == output) return o.get();
+  }
+  return nullptr;
+}
+
+int WlConnection::LargestScale() const {
+  int largest = 1;
+  for (const auto& o : outputs_) largest = std::max(largest, o->scale);
+  return largest;
 }
 
 int WlConnection::fd() const {

@@ -34,17 +34,20 @@ struct xkb_state;
 
 namespace zelvar::platform {
 
-// An output and its rectangle in the compositor's layout, in logical pixels.
+// An output, its rectangle in the compositor's layout in logical pixels, and
+// the whole-number factor by which it enlarges surfaces (wl_output.scale).
 // Held by shared_ptr: a holder keeps the record after the output is gone
 // (then `output` is null and `gone` is true).
 struct WlOutput {
-  std::uint32_t name = 0;  // the registry's name of the global
+  std::uint32_t name = 0;     // the registry's name of the global
+  std::uint32_t version = 0;  // of the bound wl_output
   wl_output* output = nullptr;
   zxdg_output_v1* xdg_output = nullptr;
   int x = 0;  // layout position: xdg-output's logical position, else 0, 0
   int y = 0;
   int width = 0;  // logical size: xdg-output's, else the current mode's
   int height = 0;
+  int scale = 1;       // >= 1
   bool ready = false;  // the compositor has described it completely once
   bool gone = false;
 };
@@ -103,6 +106,10 @@ class WlConnection {
   zxdg_decoration_manager_v1* decoration_manager() const { return decoration_manager_; }
   // The outputs the compositor offers now, in the order they appeared.
   const std::vector<std::shared_ptr<WlOutput>>& outputs() const { return outputs_; }
+  // The output behind `output`; null when it is not (or no longer) known.
+  const WlOutput* FindOutput(const wl_output* output) const;
+  // The largest scale of the outputs; 1 without any.
+  int LargestScale() const;
 
   // --- The loop ----------------------------------------------------------------
   int fd() const;
