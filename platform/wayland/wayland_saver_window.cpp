@@ -25,6 +25,8 @@ struct WaylandSaverWindow::OutputSurface {
   zwlr_layer_surface_v1* layer = nullptr;
   std::uint32_t configure_serial = 0;
   bool configure_pending = false;
+  bool configure_answer_due = false;      // an acknowledged configure awaits its commit
+  wl_callback* frame_callback = nullptr;  // asked for with the last commit, not yet done
   bool configured = false;
   bool closed = false;
   int width = 0;  // as last configured, logical pixels
@@ -56,6 +58,12 @@ struct WaylandSaverWindow::Listeners {
   }
   static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
                                                             .closed = Closed};
+  // The compositor is ready for the surface's next frame.
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+    wl_callback_destroy(callback);
+    static_cast<OutputSurface*>(data)->frame_callback = nullptr;
+  }
+  static constexpr wl_callback_listener kFrame = {.done = FrameDone};
 };
 
 WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events,
@@ -106,6 +114,7 @@ void WaylandSaverWindow::TearDown() {
   for (auto& s : surfaces_) {
     connection_.RemoveSurfaceHandler(s->surface);
     zwlr_layer_surface_v1_destroy(s->layer);
+    if (s->frame_callback != nullptr) wl_callback_destroy(s->frame_callback);
     wl_surface_destroy(s->surface);
   }
   surfaces_.clear();
@@ -149,6 +158,7 @@ void WaylandSaverWindow::SyncOutputs() {
       connection_.RemoveSurfaceHandler(s.surface);
       if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
       zwlr_layer_surface_v1_destroy(s.layer);
+      if (s.frame_callback != nullptr) wl_callback_destroy(s.frame_callback);
       wl_surface_destroy(s.surface);
       it = surfaces_.erase(it);
       relayout = true;
@@ -161,6 +171,7 @@ void WaylandSaverWindow::SyncOutputs() {
                            s.height * s.output_scale() != s.pixels->height();
       // An acknowledged configure needs a commit: a frame of what it shows.
       if (s.pixels) s.pixels->DamageAll();
+      s.configure_answer_due = true;
       s.configured = true;
       relayout = relayout || resized;
     }
@@ -271,12 +282,19 @@ void WaylandSaverWindow::Present() {
   for (auto& s : surfaces_) PresentOne(*s);
 }
 
+// At most one commit per frame callback: while the compositor shows the
+// surface it calls back once per frame it draws, and while it shows nothing
+// (output off, a stall) it calls back never, and nothing is committed. The
+// rain goes on drawing meanwhile; the next commit brings the output up to
+// date. An acknowledged configure is answered at once all the same.
 void WaylandSaverWindow::PresentOne(OutputSurface& s) {
   if (!s.pixels) return;
+  if (s.frame_callback != nullptr && !s.configure_answer_due) return;
   // Nothing new, or every buffer still with the compositor: the frame
   // waits for a release.
   const std::optional<OutputPixels::Frame> frame = s.pixels->TakeFrame();
   if (!frame) return;
+  s.configure_answer_due = false;
   s.buffers->at(frame->slot).Attach(s.surface);
   for (const PixelRect& r : frame->damage) {
     if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
@@ -289,6 +307,10 @@ void WaylandSaverWindow::PresentOne(OutputSurface& s) {
       wl_surface_damage(s.surface, left, top, (r.left + r.width + scale - 1) / scale - left,
                         (r.top + r.height + scale - 1) / scale - top);
     }
+  }
+  if (s.frame_callback == nullptr) {
+    s.frame_callback = wl_surface_frame(s.surface);
+    wl_callback_add_listener(s.frame_callback, &Listeners::kFrame, &s);
   }
   wl_surface_commit(s.surface);
 }
@@ -365,6 +387,15 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       const SaverKey key = SaverKeyFor(event.keysym, event.modifiers);
       if (key.kind == SaverKey::Kind::Character) events_.KeyPress(key.character);
       if (key.kind == SaverKey::Kind::Close) events_.CloseRequest();
+      break;
+    }
+    case Kind::TouchDown: {
+      // A finger on a touch screen ends the saver as a mouse button does
+      // (X11 and Windows deliver a touch as a pointer button).
+      if (!s->pixels) break;
+      const int x = s->monitor.left + static_cast<int>(std::floor(event.x * s->monitor.scale));
+      const int y = s->monitor.top + static_cast<int>(std::floor(event.y * s->monitor.scale));
+      events_.MouseDown(MouseButton::Left, x, y);
       break;
     }
     case Kind::KeyboardEnter:

@@ -175,6 +175,29 @@ struct WlConnection::Listeners {
                                                    .axis_discrete = AxisDiscrete,
                                                    .axis_value120 = AxisValue120};
 
+  // --- touch: only where a finger comes down matters ---
+  static void TouchDown(void* data, wl_touch*, std::uint32_t serial, std::uint32_t,
+                        wl_surface* surface, std::int32_t, wl_fixed_t x, wl_fixed_t y) {
+    Self(data).Queue({.kind = WlInputEvent::Kind::TouchDown,
+                      .surface = surface,
+                      .serial = serial,
+                      .x = wl_fixed_to_double(x),
+                      .y = wl_fixed_to_double(y)});
+  }
+  static void TouchUp(void*, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t) {}
+  static void TouchMotion(void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+  static void TouchFrame(void*, wl_touch*) {}
+  static void TouchCancel(void*, wl_touch*) {}
+  static void TouchShape(void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+  static void TouchOrientation(void*, wl_touch*, std::int32_t, wl_fixed_t) {}
+  static constexpr wl_touch_listener kTouch = {.down = TouchDown,
+                                               .up = TouchUp,
+                                               .motion = TouchMotion,
+                                               .frame = TouchFrame,
+                                               .cancel = TouchCancel,
+                                               .shape = TouchShape,
+                                               .orientation = TouchOrientation};
+
   // --- keyboard ---
   static void KeymapEvent(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
                           std::uint32_t size) {
@@ -254,6 +277,7 @@ void WlConnection::Disconnect() {
   outputs_.clear();
   pending_outputs_.clear();
   if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+  if (touch_ != nullptr) wl_touch_destroy(touch_);
   if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
   if (decoration_manager_ != nullptr) zxdg_decoration_manager_v1_destroy(decoration_manager_);
@@ -350,6 +374,18 @@ void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
     }
     pointer_ = nullptr;
     pointer_surface_ = nullptr;
+  }
+  const bool has_touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
+  if (has_touch && touch_ == nullptr) {
+    touch_ = wl_seat_get_touch(seat_);
+    wl_touch_add_listener(touch_, &Listeners::kTouch, this);
+  } else if (!has_touch && touch_ != nullptr) {
+    if (seat_version_ >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+      wl_touch_release(touch_);
+    } else {
+      wl_touch_destroy(touch_);
+    }
+    touch_ = nullptr;
   }
   if (has_keyboard && keyboard_ == nullptr) {
     keyboard_ = wl_seat_get_keyboard(seat_);
