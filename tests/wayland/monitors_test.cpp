@@ -219,5 +219,25 @@ TEST_F(WaylandMonitorTest, OutputsThatChangeWhileItRunsKeepThePointerRule) {
   EXPECT_EQ(saver->Stderr(), "");
 }
 
+// Pointer positions are the window's physical pixels: on an output at scale
+// 2 a move of 2 logical pixels on both axes is 4 pixels, past the 3-pixel
+// rule, where at scale 1 it would not be.
+TEST_F(WaylandMonitorTest, PointerMovesCountInPhysicalPixelsAtScaleTwo) {
+  const std::string output = sway_.Outputs().front();
+  Configure(output, 0, 0, 2);
+  VirtualPointer pointer(ZELVAR_VIRTUAL_POINTER, sway_.ClientEnv());
+  const auto move = [&](int x, int y) { ASSERT_TRUE(pointer.MoveTo(x, y, 960, 540)); };
+  move(50, 50);
+  auto saver = StartRain();
+  for (int i = 1; i <= 9; ++i) move(50 + 20 * i, 50 + 15 * i);
+  move(300, 200);                      // the reference: (600, 400) of the window
+  move(301, 201);                      // 2 pixels on both axes: not yet
+  std::this_thread::sleep_for(500ms);  // five ticks: the moves have been handled
+  ASSERT_TRUE(saver->Running()) << saver->Stderr();
+  move(302, 202);  // 4 pixels
+  EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+  EXPECT_EQ(saver->Stderr(), "");
+}
+
 }  // namespace
 }  // namespace zelvar::wtest
