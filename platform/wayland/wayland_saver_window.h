@@ -17,8 +17,12 @@
 // again, cleared to black, and the form hears MonitorsChanged().
 //
 // Frames: the rain draws straight into a free wl_shm buffer of each output
-// (which first catches up on what it missed); after a tick (or any change)
-// Present() damages only the touched cells and commits once per surface.
+// (which first catches up on what it missed, and takes the copies kept while
+// the compositor held every buffer); Present() damages only the touched
+// cells and commits, at most once per frame callback of the surface, so an
+// output the compositor does not draw gets no commits while the rain goes on.
+//
+// Touch: a finger put down on a surface is a press of the left button there.
 
 #include <chrono>
 #include <cstdint>
@@ -61,7 +65,8 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   void CloseRequest() { events_.CloseRequest(); }
   std::optional<Clock::time_point> deadline() const { return deadline_; }
   void FireTimer();
-  // Hands every surface's changes to the compositor, one commit each.
+  // Hands every surface's changes to the compositor: one commit each whose
+  // last frame callback has come.
   void Present();
 
  protected:
