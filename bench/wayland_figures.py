@@ -1,19 +1,31 @@
 #!/usr/bin/env python3
-"""Figures of the real saver on headless sway beside the same program on
-Xvfb, at one screen size: processor time of the program and of the display
-server (compositor or X server) while the rain runs, the program's peak
-memory, and the time from start to the first rain on screen.
+"""Figures of the real saver on headless sway: processor time of the program
+and of the compositor while the rain runs, the program's memory, and the
+time from start to the first rain on screen.
 
     bench/wayland_figures.py [--exe PATH] [--seconds N] [--size 1920x1080]
+                             [--scale S] [--x11]
+        one output of that size and scale; with --x11 also the same program
+        on Xvfb at that size, for comparison
+    bench/wayland_figures.py --monitors [--exe PATH] [--seconds N]
+        one output at 3840x2160 with scale 1 and with scale 2, and at
+        1920x1080: the cost of the per-monitor scenes and of physical-pixel
+        buffers, and the memory of the enlarged sheets
+    bench/wayland_figures.py --stall [--exe PATH] [--before-exe PATH]
+                             [--seconds N] [--stop-seconds 10]
+        at 1920x1080: the rain before, during and after the compositor is
+        stopped (SIGSTOP) for a while, for this program and, given
+        --before-exe, for an earlier build; and the memory a stall can cost
 
 Without --exe it builds the Release program in build/release. Needs sway and
-grim (and Xvfb for the X11 line). As root, sway runs as `nobody`.
+grim (and Xvfb for --x11). As root, sway runs as `nobody`.
 """
 
 import argparse
 import glob
 import os
 import pwd
+import signal
 import shutil
 import subprocess
 import sys
@@ -26,15 +38,15 @@ from x_host import cpu_seconds, stop_process  # noqa: E402
 
 
 class Sway:
-    """A private headless sway with one output of the given size."""
+    """A private headless sway with one output of the given size and scale."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, scale=1):
         self.root = tempfile.mkdtemp()
         self.run = os.path.join(self.root, "run")
         os.mkdir(self.run, 0o700)
         config = os.path.join(self.root, "sway.conf")
         with open(config, "w") as f:
-            f.write(f"output HEADLESS-1 mode {width}x{height}\n")
+            f.write(f"output HEADLESS-1 mode {width}x{height} scale {scale}\n")
         os.chmod(config, 0o644)
         argv = ["sway", "-c", config]
         if os.geteuid() == 0:
@@ -77,31 +89,125 @@ class Sway:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def memory_kib(pid):
+    """The process's resident memory now and at its peak, in KiB."""
+    rss = peak = 0
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1])
+            elif line.startswith("VmHWM:"):
+                peak = int(line.split()[1])
+    return rss, peak
+
+
+def start_saver(exe, env, any_green, runtime):
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **env)
+    started = time.monotonic()
+    saver = subprocess.Popen([exe, "/s"], env=env, stderr=subprocess.PIPE)
+    first_rain = None
+    while first_rain is None and time.monotonic() - started < 20:
+        if any_green():
+            first_rain = time.monotonic() - started
+    return saver, first_rain
+
+
+def sample(saver, server_pid, seconds):
+    """Processor time of the program and the server over `seconds`, in % of
+    one core, and their memory at the end."""
+    client0, server0, t0 = cpu_seconds(saver.pid), cpu_seconds(server_pid), time.monotonic()
+    time.sleep(seconds)
+    if saver.poll() is not None:
+        raise RuntimeError("the saver ended early: " + saver.stderr.read().decode())
+    wall = time.monotonic() - t0
+    client = cpu_seconds(saver.pid) - client0
+    server = cpu_seconds(server_pid) - server0
+    rss, peak = memory_kib(saver.pid)
+    server_rss, _ = memory_kib(server_pid)
+    return {"client": 100 * client / wall, "server": 100 * server / wall,
+            "rss_mib": rss / 1024, "peak_mib": peak / 1024, "server_rss_mib": server_rss / 1024}
+
+
 def run_saver(exe, env, any_green, server_pid, seconds):
     with tempfile.TemporaryDirectory() as runtime:
         os.chmod(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime, **env)
-        started = time.monotonic()
-        saver = subprocess.Popen([exe, "/s"], env=env, stderr=subprocess.PIPE)
+        saver, first_rain = start_saver(exe, env, any_green, runtime)
         try:
-            first_rain = None
-            while first_rain is None and time.monotonic() - started < 20:
-                if any_green():
-                    first_rain = time.monotonic() - started
-            # The steady state: processor time over `seconds` of rain, with
-            # nothing else reading the screen.
-            client0, server0, t0 = cpu_seconds(saver.pid), cpu_seconds(server_pid), time.monotonic()
-            time.sleep(seconds)
-            if saver.poll() is not None:
-                raise RuntimeError("the saver ended early: " + saver.stderr.read().decode())
-            wall = time.monotonic() - t0
-            client = cpu_seconds(saver.pid) - client0
-            server = cpu_seconds(server_pid) - server0
-            _, peak_kib = saver_figures.process_figures(saver.pid)
+            # The steady state, with nothing else reading the screen.
+            figures = sample(saver, server_pid, seconds)
         finally:
             stop_process(saver)
-    return {"client": 100 * client / wall, "server": 100 * server / wall,
-            "peak_mib": peak_kib / 1024, "first_ms": None if first_rain is None else first_rain * 1000}
+    figures["first_ms"] = None if first_rain is None else first_rain * 1000
+    return figures
+
+
+def print_rows(title, rows):
+    print(f"{title:<24} {'program cpu %':>13} {'server cpu %':>12} {'RSS MiB':>8} "
+          f"{'peak MiB':>9} {'server RSS MiB':>14} {'first rain ms':>13}")
+    for name, r in rows:
+        first = r.get("first_ms")
+        first = "" if first is None else f"{first:.0f}"
+        print(f"  {name:<22} {r['client']:>13.2f} {r['server']:>12.2f} {r['rss_mib']:>8.1f} "
+              f"{r['peak_mib']:>9.1f} {r['server_rss_mib']:>14.1f} {first:>13}")
+
+
+def sheet_bytes(scale):
+    """The memory of the glyph sheets and eraser tile enlarged for one
+    monitor at `scale` (none at 1: the sheets serve as they are)."""
+    if scale <= 1:
+        return 0
+    sheets = 2 * 20 * 822  # two 20 x 822 sheets
+    tile = 20 * 100
+    return (sheets + tile) * scale * scale * 4
+
+
+def monitors(exe, seconds):
+    rows = []
+    for width, height, scale in ((3840, 2160, 1), (3840, 2160, 2), (1920, 1080, 1)):
+        sway = Sway(width, height, scale)
+        try:
+            rows.append((f"{width}x{height} scale {scale}",
+                         run_saver(exe, dict(sway.env(), ZELVAR_BACKEND="wayland"),
+                                   sway.any_green, sway.process.pid, seconds)))
+        finally:
+            sway.stop()
+    print_rows("wayland/sway", rows)
+    print("  enlarged sheets and eraser tile per monitor: "
+          + ", ".join(f"scale {s}: {sheet_bytes(s) / 1024:.0f} KiB" for s in (1, 2, 3)))
+    print("  shared-memory buffers per output (up to 3, physical size): "
+          + ", ".join(f"{w}x{h}: {3 * w * h * 4 / 2**20:.1f} MiB"
+                      for w, h in ((3840, 2160), (1920, 1080))))
+
+
+def stall(exes, seconds, stop_seconds):
+    rows = []
+    for label, exe in exes:
+        sway = Sway(1920, 1080)
+        try:
+            with tempfile.TemporaryDirectory() as runtime:
+                os.chmod(runtime, 0o700)
+                saver, _ = start_saver(exe, dict(sway.env(), ZELVAR_BACKEND="wayland"),
+                                       sway.any_green, runtime)
+                try:
+                    rows.append((f"{label} before", sample(saver, sway.process.pid, seconds)))
+                    os.kill(sway.process.pid, signal.SIGSTOP)
+                    try:
+                        rows.append((f"{label} stopped {stop_seconds:g} s",
+                                     sample(saver, sway.process.pid, stop_seconds)))
+                    finally:
+                        os.kill(sway.process.pid, signal.SIGCONT)
+                    rows.append((f"{label} after", sample(saver, sway.process.pid, seconds)))
+                finally:
+                    stop_process(saver)
+        finally:
+            sway.stop()
+    print_rows("1920x1080 wayland/sway", rows)
+    frame = 1920 * 1080 * 4
+    print(f"  kept copies while the compositor holds every buffer: at most one frame's worth "
+          f"({frame / 2**20:.1f} MiB), then one picture of the output in their place: "
+          f"peak about {2 * frame / 2**20:.1f} MiB per output. Paced by frame callbacks, a "
+          f"stopped compositor holds only the buffer it shows, so none are kept: compare the "
+          f"peak column before and during the stop.")
 
 
 def main():
@@ -109,33 +215,44 @@ def main():
     parser.add_argument("--exe")
     parser.add_argument("--seconds", type=float, default=10.0)
     parser.add_argument("--size", default="1920x1080")
+    parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--x11", action="store_true")
+    parser.add_argument("--monitors", action="store_true")
+    parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--before-exe")
+    parser.add_argument("--stop-seconds", type=float, default=10.0)
     args = parser.parse_args()
     exe = args.exe or saver_figures.build_release()
-    width, height = (int(v) for v in args.size.split("x"))
 
+    if args.monitors:
+        monitors(exe, args.seconds)
+        return 0
+    if args.stall:
+        exes = ([("earlier", args.before_exe)] if args.before_exe else []) + [("this", exe)]
+        stall(exes, args.seconds, args.stop_seconds)
+        return 0
+
+    width, height = (int(v) for v in args.size.split("x"))
     rows = []
-    sway = Sway(width, height)
+    sway = Sway(width, height, args.scale)
     try:
-        rows.append(("wayland/sway", run_saver(exe, dict(sway.env(), ZELVAR_BACKEND="wayland"),
-                                               sway.any_green, sway.process.pid, args.seconds)))
+        rows.append((f"wayland/sway scale {args.scale}",
+                     run_saver(exe, dict(sway.env(), ZELVAR_BACKEND="wayland"),
+                               sway.any_green, sway.process.pid, args.seconds)))
     finally:
         sway.stop()
-    server = saver_figures.Xvfb(width, height)
-    try:
-        reader = saver_figures.ScreenReader(server.number)
-        rows.append(("x11/Xvfb", run_saver(exe, {"DISPLAY": f":{server.number}",
-                                                 "ZELVAR_BACKEND": "x11"},
-                                           reader.any_green, server.process.pid, args.seconds)))
-        reader.close()
-    finally:
-        server.stop()
-
-    print(f"{args.size}: {'backend':<13} {'program cpu %':>14} {'server cpu %':>13} "
-          f"{'peak RSS MiB':>13} {'first rain ms':>14}")
-    for name, r in rows:
-        first = "n/a" if r["first_ms"] is None else f"{r['first_ms']:.0f}"
-        print(f"{'':>{len(args.size) + 1}} {name:<13} {r['client']:>14.2f} {r['server']:>13.2f} "
-              f"{r['peak_mib']:>13.1f} {first:>14}")
+    if args.x11:
+        server = saver_figures.Xvfb(width, height)
+        try:
+            reader = saver_figures.ScreenReader(server.number)
+            rows.append(("x11/Xvfb", run_saver(exe, {"DISPLAY": f":{server.number}",
+                                                     "ZELVAR_BACKEND": "x11"},
+                                               reader.any_green, server.process.pid,
+                                               args.seconds)))
+            reader.close()
+        finally:
+            server.stop()
+    print_rows(args.size, rows)
     return 0
 
 

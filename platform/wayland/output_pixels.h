@@ -1,10 +1,17 @@
 #pragma once
-// The pixels of one output as the rain draws them. The saver's screen is
-// the whole output layout; each output holds its own rectangle of it, so a
-// copy that straddles two outputs lands on both. Copies go straight into
+// The pixels of one output as the rain draws them. The saver window's
+// surface spans every output; each output holds its own rectangle of it, so
+// a copy that straddles two outputs lands on both. Copies go straight into
 // one of the output's buffers (the one the next frame will present), which
 // first catches up on what it missed; the parts drawn since the last frame
 // are the damage that frame reports to the compositor.
+//
+// While the compositor holds every buffer, copies are kept (their pixels,
+// in order) and land in the next buffer it lets go of. Past one frame's
+// worth of kept pixels, the output keeps a whole picture of itself instead:
+// the newest frame with everything drawn since, which the next free buffer
+// then takes whole. So memory stays within about two frames however long
+// the compositor stalls, and no copy is ever lost.
 
 #include <cstdint>
 #include <optional>
@@ -48,9 +55,7 @@ class OutputPixels {
   int height() const { return whole_.height; }
 
   // Copies the width x height block at (src_x, src_y) of `source` to (x, y)
-  // of the screen, clipped to this output and to the source. While the
-  // compositor holds every buffer the copy is lost (a compositor that keeps
-  // them all is not releasing anything).
+  // of the window, clipped to this output and to the source.
   void Copy(int x, int y, int width, int height, const Image& source, int src_x, int src_y);
 
   struct Frame {
@@ -69,10 +74,25 @@ class OutputPixels {
 
   static constexpr std::size_t kMaxDamageRects = 1024;
 
+  // The most memory the kept copies (or the kept picture) took at once, in
+  // bytes.
+  std::size_t kept_peak_bytes() const { return kept_peak_bytes_; }
+
  private:
-  // Picks the buffer the next frame draws into and brings it up to date;
-  // false when none is free.
+  struct KeptCopy {
+    PixelRect block;                    // in output coordinates
+    std::vector<std::uint32_t> pixels;  // block.width x block.height
+  };
+
+  // Picks the buffer the next frame draws into and brings it up to date,
+  // kept copies included; false when none is free.
   bool EnsureWorking();
+  // Keeps the copy of `block` from (from_x, from_y) of `source` until a
+  // buffer comes free.
+  void Keep(const PixelRect& block, const Image& source, int from_x, int from_y);
+  // Gives up the kept copies for a picture of the whole output.
+  void KeepWholePicture();
+  std::size_t frame_bytes() const;
 
   int left_;
   int top_;
@@ -83,6 +103,12 @@ class OutputPixels {
   int working_ = -1;  // the slot the next frame is drawn into
   std::vector<PixelRect> damage_;
   bool all_damaged_ = true;
+  std::vector<KeptCopy> kept_;  // oldest first
+  std::size_t kept_bytes_ = 0;
+  std::size_t kept_peak_bytes_ = 0;
+  // The whole output as drawn (rows of width()), once the kept copies passed
+  // a frame's worth; empty otherwise.
+  std::vector<std::uint32_t> picture_;
 };
 
 }  // namespace zelvar::platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/wayland/buffer_damage.h"
@@ -148,6 +150,64 @@ TEST_F(OutputPixelsTest, WhileTheCompositorHoldsEveryBufferTheFrameWaits) {
   EXPECT_FALSE(pixels.TakeFrame());
   one.held[0] = false;  // released
   EXPECT_TRUE(pixels.TakeFrame());
+}
+
+// While the compositor holds every buffer, copies are kept and land, in
+// order, in the next buffer it lets go of, after that buffer has caught up on
+// the newest frame.
+TEST_F(OutputPixelsTest, CopiesMadeWhileEveryBufferIsHeldLandInTheNextFreeOne) {
+  FakeBuffers two(100, 60, 2);
+  OutputPixels pixels(0, 0, 100, 60, two);
+  Present(pixels, two);                             // slot 0, black
+  pixels.Copy(60, 40, 20, 20, Cell(kWhite), 0, 0);  // in the newest frame only
+  const OutputPixels::Frame newest = Present(pixels, two);
+  two.held.assign(2, true);  // the compositor keeps both
+  pixels.Copy(0, 0, 20, 20, Cell(kGreen), 0, 0);
+  pixels.Copy(10, 0, 20, 20, Cell(kWhite), 0, 0);  // over part of the first
+  EXPECT_FALSE(pixels.TakeFrame());
+  two.held[static_cast<std::size_t>(1 - newest.slot)] = false;  // the older one comes back
+  const std::optional<OutputPixels::Frame> frame = pixels.TakeFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->slot, 1 - newest.slot);
+  const Image& shown = two.images[static_cast<std::size_t>(frame->slot)];
+  EXPECT_EQ(shown.At(5, 5), kGreen);
+  EXPECT_EQ(shown.At(15, 5), kWhite) << "the later copy is on top";
+  EXPECT_EQ(shown.At(35, 5), 0u);
+  EXPECT_EQ(shown.At(65, 45), kWhite) << "caught up on the newest frame first";
+  EXPECT_EQ(frame->damage, (std::vector<PixelRect>{{0, 0, 20, 20}, {10, 0, 20, 20}}));
+}
+
+// Past a frame's worth of kept copies the output keeps one picture of
+// itself instead, so memory stays bounded however long the compositor
+// holds on, and the picture is still exactly what was drawn.
+TEST_F(OutputPixelsTest, ALongHoldKeepsBoundedMemoryAndTheExactPicture) {
+  FakeBuffers one(100, 60, 1);
+  OutputPixels pixels(0, 0, 100, 60, one);
+  Image expected = Image::Filled(100, 60, 0);
+  const auto copy = [&](int x, int y, Rgb colour) {
+    pixels.Copy(x, y, 20, 20, Cell(colour), 0, 0);
+    for (int row = y; row < std::min(60, y + 20); ++row) {
+      for (int col = x; col < std::min(100, x + 20); ++col) expected.At(col, row) = colour;
+    }
+  };
+  copy(40, 20, kWhite);
+  Present(pixels, one);  // the one buffer is held from here on
+  constexpr std::size_t kFrameBytes = 100 * 60 * 4;
+  for (int i = 0; i < 400; ++i) {
+    copy((i * 7) % 90, (i * 13) % 50, MakeRgb(0, static_cast<std::uint8_t>(i), 0));
+  }
+  EXPECT_FALSE(pixels.TakeFrame());
+  EXPECT_LE(pixels.kept_peak_bytes(), 2 * kFrameBytes + 20 * 20 * 4);
+  one.held[0] = false;
+  const std::optional<OutputPixels::Frame> frame = pixels.TakeFrame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(one.images[0].pixels, expected.pixels);
+  EXPECT_EQ(frame->damage, (std::vector<PixelRect>{{0, 0, 100, 60}}));
+  // Back to drawing straight into the buffers.
+  copy(0, 0, kGreen);
+  one.held[0] = false;
+  ASSERT_TRUE(pixels.TakeFrame());
+  EXPECT_EQ(one.images[0].pixels, expected.pixels);
 }
 
 TEST(OutputPixelsLimit, ManyPartsCollapseIntoTheWholeOutput) {

@@ -20,8 +20,8 @@ void PixelDC::CopyFrom(int x, int y, int width, int height, DeviceContext& sourc
   }
 }
 
-void WaylandScreenDC::CopyFrom(int x, int y, int width, int height, DeviceContext& source,
-                               int src_x, int src_y) {
+void WaylandWindowSurface::CopyFrom(int x, int y, int width, int height, DeviceContext& source,
+                                    int src_x, int src_y) {
   const auto* from = dynamic_cast<PixelDC*>(&source);
   if (from == nullptr) return;
   for (OutputPixels* output : outputs_) {

@@ -1,8 +1,8 @@
 #pragma once
-// Pictures and the screen surface on Wayland. Pictures stay in client memory
-// (the compositor only ever sees finished buffers); the screen is the saver's
-// outputs, each holding its part of the layout (platform/wayland/output_pixels.h).
-// Without a saver on screen, copies to the screen go nowhere.
+// Pictures and the saver window's surface on Wayland. Pictures stay in
+// client memory (the compositor only ever sees finished buffers); the
+// window's surface is its outputs, each holding its rectangle of the
+// window's coordinates (platform/wayland/output_pixels.h).
 
 #include <vector>
 
@@ -36,12 +36,13 @@ class PixelBitmap final : public Bitmap {
   PixelDC dc_;
 };
 
-// The whole screen: every copy lands on each output it overlaps.
-class WaylandScreenDC final : public DeviceContext {
+// The saver window's surface in physical pixels: every copy lands on each
+// output it overlaps. With no outputs, copies go nowhere.
+class WaylandWindowSurface final : public DeviceContext {
  public:
   void CopyFrom(int x, int y, int width, int height, DeviceContext& source, int src_x,
                 int src_y) override;
-  // The outputs copies go to; the saver window sets them while it shows.
+  // The outputs copies go to; the window sets them at every layout.
   void DrawInto(std::vector<OutputPixels*> outputs) { outputs_ = std::move(outputs); }
 
  private:

@@ -36,13 +36,10 @@ bool OffersLayerShell(const WlConnection& connection) {
 
 WaylandPlatform::WaylandPlatform(std::unique_ptr<WlConnection> connection,
                                  std::function<std::unique_ptr<Platform>()> make_x11)
-    : connection_(std::move(connection)),
-      make_x11_(std::move(make_x11)),
-      screen_dc_(std::make_unique<WaylandScreenDC>()) {}
+    : connection_(std::move(connection)), make_x11_(std::move(make_x11)) {}
 
 WaylandPlatform::~WaylandPlatform() {
   x11_.reset();
-  screen_dc_.reset();
   connection_.reset();
 }
 
@@ -50,21 +47,20 @@ std::unique_ptr<Bitmap> WaylandPlatform::CreateBitmap(const Image& image) {
   return std::make_unique<PixelBitmap>(image);
 }
 
-std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(FormEvents& events,
-                                                                const std::string&,
-                                                                int timer_interval_ms,
-                                                                const std::optional<HostWindow>&) {
+std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(
+    FormEvents& events, const std::string&, int timer_interval_ms,
+    const std::optional<HostWindow>& host) {
+  if (host) {
+    throw HostWindowError(host->source + ": a Wayland session has no screen-saver host windows");
+  }
   CatchTerminationSignals();
-  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms, false);
+  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms);
   saver_ = window.get();
   return window;
 }
 
-// Also for a saver window that failed while it was being made (not yet
-// registered): the screen must not keep its outputs.
 void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
   if (saver_ == window) saver_ = nullptr;
-  if (saver_ == nullptr) screen_dc_->DrawInto({});
 }
 
 void WaylandPlatform::CatchTerminationSignals() {

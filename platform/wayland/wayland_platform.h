@@ -2,14 +2,15 @@
 // The Wayland backend. The saver needs a compositor that offers the layer
 // shell (wlroots compositors such as sway, Hyprland, river, labwc; KDE
 // Plasma); the About window and the error box need only xdg-shell. The saver
-// puts one layer surface on the overlay layer of every output; the screen is
-// the whole output layout, its top-left corner at (0, 0). Pictures stay in
-// client memory and frames reach the compositor in wl_shm buffers.
+// puts one layer surface on the overlay layer of every output; each output
+// is one monitor of the saver window. Pictures stay in client memory and
+// frames reach the compositor in wl_shm buffers.
 //
 // There are no foreign windows on Wayland: a preview goes to the X server
 // when $DISPLAY names one (hosts that embed previews are X11 programs), and
-// otherwise a handle names no window. Errors go to standard error, and into
-// an error box while no saver covers the screen.
+// otherwise a handle names no window; nor are there screen-saver host
+// windows. Errors go to standard error, and into an error box while no saver
+// covers the screen.
 //
 // Other Wayland parts (the About window) plug into the loop: they register a
 // WlSurfaceHandler with the connection for their surface's input, and a
@@ -23,14 +24,12 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/pointer_count.h"
 #include "platform/linux/named_guard.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {
 
 class TerminationSignals;
-class WaylandScreenDC;
 class WaylandSaverWindow;
 
 // Work a part of the backend does between dispatches: the listeners only
@@ -58,6 +57,7 @@ class WaylandPlatform final : public Platform {
   GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
+  // Throws HostWindowError given a host: Wayland has no host windows.
   std::unique_ptr<SaverWindow> CreateSaverWindow(
       FormEvents& events, const std::string& caption, int timer_interval_ms,
       const std::optional<HostWindow>& host = std::nullopt) override;
@@ -84,7 +84,7 @@ class WaylandPlatform final : public Platform {
   void Guarded(const std::function<void()>& call, bool report);
 
  private:
-  friend class WaylandSaverWindow;  // registers itself and its outputs
+  friend class WaylandSaverWindow;  // leaves saver_ when it goes
 
   void Loop(const std::function<bool()>& done, bool saver_timer);
   void CatchTerminationSignals();
@@ -97,7 +97,6 @@ class WaylandPlatform final : public Platform {
   std::unique_ptr<WlConnection> connection_;
   std::function<std::unique_ptr<Platform>()> make_x11_;
   std::unique_ptr<Platform> x11_;  // made for a preview only
-  std::unique_ptr<WaylandScreenDC> screen_dc_;
   HeldGuards guards_;
   std::vector<WlLoopClient*> loop_clients_;
   std::unique_ptr<TerminationSignals> signals_;  // while a saver runs

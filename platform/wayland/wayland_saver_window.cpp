@@ -25,17 +25,23 @@ struct WaylandSaverWindow::OutputSurface {
   zwlr_layer_surface_v1* layer = nullptr;
   std::uint32_t configure_serial = 0;
   bool configure_pending = false;
+  bool configure_answer_due = false;      // an acknowledged configure awaits its commit
+  wl_callback* frame_callback = nullptr;  // asked for with the last commit, not yet done
   bool configured = false;
   bool closed = false;
-  int width = 0;  // as last configured
+  int width = 0;  // as last configured, logical pixels
   int height = 0;
-  int placed_x = 0;  // the output's layout position when laid out
+  int placed_x = 0;  // the output's layout position and scale when laid out
   int placed_y = 0;
+  int placed_scale = 1;
+  Monitor monitor;                        // where it is in the window, when it has pixels
   std::unique_ptr<ShmBufferSet> buffers;  // before `pixels`, which draws into them
   std::unique_ptr<OutputPixels> pixels;
 
   int output_x() const { return output ? output->x : 0; }
   int output_y() const { return output ? output->y : 0; }
+  int output_scale() const { return output ? std::max(1, output->scale) : 1; }
+  bool placeable() const { return configured && width > 0 && height > 0; }
 };
 
 struct WaylandSaverWindow::Listeners {
@@ -52,15 +58,20 @@ struct WaylandSaverWindow::Listeners {
   }
   static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
                                                             .closed = Closed};
+  // The compositor is ready for the surface's next frame.
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+    wl_callback_destroy(callback);
+    static_cast<OutputSurface*>(data)->frame_callback = nullptr;
+  }
+  static constexpr wl_callback_listener kFrame = {.done = FrameDone};
 };
 
 WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events,
-                                       int timer_interval_ms, bool cursor_hidden)
+                                       int timer_interval_ms)
     : platform_(platform),
       connection_(platform.connection()),
       events_(events),
-      interval_(std::chrono::milliseconds(timer_interval_ms)),
-      cursor_hidden_(cursor_hidden) {
+      interval_(std::chrono::milliseconds(timer_interval_ms)) {
   if (connection_.layer_shell() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
   }
@@ -79,7 +90,7 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
       }
     }
     SyncOutputs();
-    if (IsEmpty(layout_)) {
+    if (monitors_.empty()) {
       throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
     }
     Present();
@@ -98,9 +109,12 @@ WaylandSaverWindow::~WaylandSaverWindow() {
 void WaylandSaverWindow::TearDown() {
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
+  surface_.DrawInto({});
+  monitors_.clear();
   for (auto& s : surfaces_) {
     connection_.RemoveSurfaceHandler(s->surface);
     zwlr_layer_surface_v1_destroy(s->layer);
+    if (s->frame_callback != nullptr) wl_callback_destroy(s->frame_callback);
     wl_surface_destroy(s->surface);
   }
   surfaces_.clear();
@@ -144,6 +158,7 @@ void WaylandSaverWindow::SyncOutputs() {
       connection_.RemoveSurfaceHandler(s.surface);
       if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
       zwlr_layer_surface_v1_destroy(s.layer);
+      if (s.frame_callback != nullptr) wl_callback_destroy(s.frame_callback);
       wl_surface_destroy(s.surface);
       it = surfaces_.erase(it);
       relayout = true;
@@ -152,14 +167,16 @@ void WaylandSaverWindow::SyncOutputs() {
     if (s.configure_pending) {
       s.configure_pending = false;
       zwlr_layer_surface_v1_ack_configure(s.layer, s.configure_serial);
-      const bool resized =
-          !s.pixels || s.width != s.pixels->width() || s.height != s.pixels->height();
+      const bool resized = !s.pixels || s.width * s.output_scale() != s.pixels->width() ||
+                           s.height * s.output_scale() != s.pixels->height();
       // An acknowledged configure needs a commit: a frame of what it shows.
       if (s.pixels) s.pixels->DamageAll();
+      s.configure_answer_due = true;
       s.configured = true;
       relayout = relayout || resized;
     }
-    if (s.configured && (s.placed_x != s.output_x() || s.placed_y != s.output_y())) {
+    if (s.configured && (s.placed_x != s.output_x() || s.placed_y != s.output_y() ||
+                         s.placed_scale != s.output_scale())) {
       relayout = true;
     }
     ++it;
@@ -174,39 +191,67 @@ void WaylandSaverWindow::SyncOutputs() {
 }
 
 void WaylandSaverWindow::Relayout() {
-  std::vector<OutputPixels*> targets;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int x0 = 0, y0 = 0;
+  int largest_scale = 1;
   bool first = true;
   for (const auto& s : surfaces_) {
-    if (!s->configured || s->width <= 0 || s->height <= 0) continue;
-    const int x = s->output_x(), y = s->output_y();
-    x0 = first ? x : std::min(x0, x);
-    y0 = first ? y : std::min(y0, y);
-    x1 = first ? x + s->width : std::max(x1, x + s->width);
-    y1 = first ? y + s->height : std::max(y1, y + s->height);
+    if (!s->placeable()) continue;
+    x0 = first ? s->output_x() : std::min(x0, s->output_x());
+    y0 = first ? s->output_y() : std::min(y0, s->output_y());
+    largest_scale = std::max(largest_scale, s->output_scale());
     first = false;
   }
-  layout_ = {x0, y0, x1 - x0, y1 - y0};
+  std::vector<OutputSurface*> placed;
   for (auto& s : surfaces_) {
-    if (!s->configured || s->width <= 0 || s->height <= 0) {
-      s->pixels.reset();
-      continue;
-    }
+    s->pixels.reset();
+    s->buffers.reset();
+    if (!s->placeable()) continue;
     s->placed_x = s->output_x();
     s->placed_y = s->output_y();
-    s->pixels.reset();
-    s->buffers = std::make_unique<ShmBufferSet>(connection_.shm(), s->width, s->height);
-    s->pixels = std::make_unique<OutputPixels>(s->placed_x - x0, s->placed_y - y0, s->width,
-                                               s->height, *s->buffers);
+    s->placed_scale = s->output_scale();
+    const int scale = s->placed_scale;
+    s->monitor = Monitor{(s->placed_x - x0) * largest_scale, (s->placed_y - y0) * largest_scale,
+                         s->width * scale, s->height * scale, scale};
+    placed.push_back(s.get());
+  }
+  // Without xdg-output every output reports the position (0, 0): side by
+  // side then, so that monitors never overlap.
+  const auto overlap = [](const Monitor& a, const Monitor& b) {
+    return !IsEmpty(
+        Intersect({a.left, a.top, a.width, a.height}, {b.left, b.top, b.width, b.height}));
+  };
+  bool overlapping = false;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    for (std::size_t j = i + 1; j < placed.size(); ++j) {
+      overlapping = overlapping || overlap(placed[i]->monitor, placed[j]->monitor);
+    }
+  }
+  if (overlapping) {
+    int left = 0;
+    for (OutputSurface* s : placed) {
+      s->monitor.left = left;
+      s->monitor.top = 0;
+      left += s->monitor.width;
+    }
+  }
+  std::vector<OutputPixels*> targets;
+  monitors_.clear();
+  for (OutputSurface* s : placed) {
+    const Monitor& m = s->monitor;
+    // New buffers are black: the whole window is cleared.
+    s->buffers = std::make_unique<ShmBufferSet>(connection_.shm(), m.width, m.height);
+    s->pixels = std::make_unique<OutputPixels>(m.left, m.top, m.width, m.height, *s->buffers);
+    wl_surface_set_buffer_scale(s->surface, m.scale);
     wl_region* opaque = wl_compositor_create_region(connection_.compositor());
     wl_region_add(opaque, 0, 0, s->width, s->height);
     wl_surface_set_opaque_region(s->surface, opaque);
     wl_region_destroy(opaque);
     targets.push_back(s->pixels.get());
+    monitors_.push_back(m);
   }
-  platform_.screen_dc_->DrawInto(std::move(targets));
-  // The scene was built for the old layout: build it again for this one.
-  if (activated_) activation_pending_ = true;
+  surface_.DrawInto(std::move(targets));
+  // Before the activation there is no scene yet; the activation builds it.
+  if (activated_) events_.MonitorsChanged();
 }
 
 void WaylandSaverWindow::AfterDispatch() {
@@ -237,19 +282,35 @@ void WaylandSaverWindow::Present() {
   for (auto& s : surfaces_) PresentOne(*s);
 }
 
+// At most one commit per frame callback: while the compositor shows the
+// surface it calls back once per frame it draws, and while it shows nothing
+// (output off, a stall) it calls back never, and nothing is committed. The
+// rain goes on drawing meanwhile; the next commit brings the output up to
+// date. An acknowledged configure is answered at once all the same.
 void WaylandSaverWindow::PresentOne(OutputSurface& s) {
   if (!s.pixels) return;
+  if (s.frame_callback != nullptr && !s.configure_answer_due) return;
   // Nothing new, or every buffer still with the compositor: the frame
   // waits for a release.
   const std::optional<OutputPixels::Frame> frame = s.pixels->TakeFrame();
   if (!frame) return;
+  s.configure_answer_due = false;
   s.buffers->at(frame->slot).Attach(s.surface);
   for (const PixelRect& r : frame->damage) {
     if (connection_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(s.surface, r.left, r.top, r.width, r.height);
     } else {
-      wl_surface_damage(s.surface, r.left, r.top, r.width, r.height);
+      // Surface coordinates: whole logical pixels around the part.
+      const int scale = s.monitor.scale;
+      const int left = r.left / scale;
+      const int top = r.top / scale;
+      wl_surface_damage(s.surface, left, top, (r.left + r.width + scale - 1) / scale - left,
+                        (r.top + r.height + scale - 1) / scale - top);
     }
+  }
+  if (s.frame_callback == nullptr) {
+    s.frame_callback = wl_surface_frame(s.surface);
+    wl_callback_add_listener(s.frame_callback, &Listeners::kFrame, &s);
   }
   wl_surface_commit(s.surface);
 }
@@ -261,11 +322,7 @@ WaylandSaverWindow::OutputSurface* WaylandSaverWindow::Find(wl_surface* surface)
   return nullptr;
 }
 
-DeviceContext* WaylandSaverWindow::Surface() {
-  return platform_.screen_dc_.get();
-}
-
-void WaylandSaverWindow::SetCursorHidden(bool hidden) {
+void WaylandSaverWindow::PointerHiddenChanged(bool hidden) {
   cursor_hidden_ = hidden;
   // Showing it again is left to the compositor, which draws its own pointer
   // once the saver's surfaces are gone; a shown count only ever comes right
@@ -273,15 +330,16 @@ void WaylandSaverWindow::SetCursorHidden(bool hidden) {
   if (hidden && pointer_surface_ != nullptr) connection_.HidePointer(enter_serial_);
 }
 
-// A pointer position in screen coordinates. The compositor also reports the
+// A pointer position in window coordinates. The compositor also reports the
 // position at which the pointer enters a surface (when the saver appears
 // under it or it crosses to another output); like the moves a window gets
 // when it is shown under the pointer, that counts as a move. A report that
 // does not change the position is not a move.
 void WaylandSaverWindow::PointerAt(OutputSurface& s, double x, double y, bool entered) {
   if (!s.pixels) return;
-  const int sx = static_cast<int>(std::floor(x)) + s.pixels->left();
-  const int sy = static_cast<int>(std::floor(y)) + s.pixels->top();
+  // Surface coordinates are logical; the window's are the buffer's pixels.
+  const int sx = s.monitor.left + static_cast<int>(std::floor(x * s.monitor.scale));
+  const int sy = s.monitor.top + static_cast<int>(std::floor(y * s.monitor.scale));
   const std::pair<int, int> position{sx, sy};
   if (!entered && last_pointer_ == position) return;
   last_pointer_ = position;
@@ -329,6 +387,15 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       const SaverKey key = SaverKeyFor(event.keysym, event.modifiers);
       if (key.kind == SaverKey::Kind::Character) events_.KeyPress(key.character);
       if (key.kind == SaverKey::Kind::Close) events_.CloseRequest();
+      break;
+    }
+    case Kind::TouchDown: {
+      // A finger on a touch screen ends the saver as a mouse button does
+      // (X11 and Windows deliver a touch as a pointer button).
+      if (!s->pixels) break;
+      const int x = s->monitor.left + static_cast<int>(std::floor(event.x * s->monitor.scale));
+      const int y = s->monitor.top + static_cast<int>(std::floor(event.y * s->monitor.scale));
+      events_.MouseDown(MouseButton::Left, x, y);
       break;
     }
     case Kind::KeyboardEnter:

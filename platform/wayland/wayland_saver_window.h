@@ -1,14 +1,28 @@
 #pragma once
 // The saver on Wayland: one layer surface on the overlay layer of each
 // output, anchored to all edges with exclusive zone -1 and the keyboard taken
-// exclusively, all showing one screen that spans the output layout. Outputs
-// that appear later get a surface too; a change of the layout (an output
-// added, removed, moved or resized) clears the screen to black and activates
-// the form again, so that the next scene fits the new layout.
+// exclusively. Each output is one monitor of the window.
+//
+// The window's coordinates: an output whose top-left corner is at (x, y) of
+// the compositor's layout (logical pixels, relative to the layout's
+// top-left) is the monitor at (x * S, y * S), where S is the largest output
+// scale, and is as large as its buffers: its logical size times its own
+// scale s. Every buffer is at physical size with buffer scale s, so the
+// compositor enlarges nothing; monitors never overlap because an output is
+// at most as large as its logical size times S. A pointer at (u, v) of an
+// output's surface is at (left + u * s, top + v * s) of the window.
+//
+// Outputs that appear later get a surface too; a change of the layout (an
+// output added, removed, moved, resized or rescaled) lays every output out
+// again, cleared to black, and the form hears MonitorsChanged().
 //
 // Frames: the rain draws straight into a free wl_shm buffer of each output
-// (which first catches up on what it missed); after a tick (or any change)
-// Present() damages only the touched cells and commits once per surface.
+// (which first catches up on what it missed, and takes the copies kept while
+// the compositor held every buffer); Present() damages only the touched
+// cells and commits, at most once per frame callback of the surface, so an
+// output the compositor does not draw gets no commits while the rain goes on.
+//
+// Touch: a finger put down on a surface is a press of the left button there.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +32,7 @@
 #include <vector>
 
 #include "platform/wayland/output_pixels.h"
+#include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_platform.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "platform/window.h"
@@ -32,35 +47,30 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
 
   // Puts a surface on every output and waits until the compositor has sized
   // them all. Throws std::runtime_error when it cannot.
-  WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms,
-                     bool cursor_hidden);
+  WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms);
   ~WaylandSaverWindow() override;
   WaylandSaverWindow(const WaylandSaverWindow&) = delete;
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
 
   void SetTimerEnabled(bool enabled) override;
-  std::vector<Monitor> Monitors() override { return {{0, 0, layout_.width, layout_.height, 1}}; }
-  DeviceContext* Surface() override;
+  std::vector<Monitor> Monitors() override { return monitors_; }
+  DeviceContext* Surface() override { return &surface_; }
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
 
-  // True once when the form is due to be activated (first, and after the
-  // layout changed).
+  // True once, when the form is due to be activated.
   bool TakeActivation();
   void Activate() { events_.Activate(); }
   // The system's close command (a termination signal).
   void CloseRequest() { events_.CloseRequest(); }
   std::optional<Clock::time_point> deadline() const { return deadline_; }
   void FireTimer();
-  // Hands every surface's changes to the compositor, one commit each.
+  // Hands every surface's changes to the compositor: one commit each whose
+  // last frame callback has come.
   void Present();
-  void SetCursorHidden(bool hidden);
-  // The layout's size: the rectangle around all outputs.
-  int width() const { return layout_.width; }
-  int height() const { return layout_.height; }
 
  protected:
-  void PointerHiddenChanged(bool hidden) override { SetCursorHidden(hidden); }
+  void PointerHiddenChanged(bool hidden) override;
 
  private:
   struct OutputSurface;
@@ -80,15 +90,16 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   WlConnection& connection_;
   FormEvents& events_;
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
-  PixelRect layout_;  // in compositor coordinates
+  std::vector<Monitor> monitors_;  // of the surfaces with pixels, in their order
+  WaylandWindowSurface surface_;
   Clock::duration interval_;
   std::optional<Clock::time_point> deadline_;
   bool activation_pending_ = false;
   bool activated_ = false;
-  bool cursor_hidden_;
+  bool cursor_hidden_ = false;
   bool left_pressed_ = false;
   bool closed_ = false;                              // every surface was closed by the compositor
-  std::optional<std::pair<int, int>> last_pointer_;  // last position reported, screen coords
+  std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords
   std::uint32_t enter_serial_ = 0;
   wl_surface* pointer_surface_ = nullptr;
 };

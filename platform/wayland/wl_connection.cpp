@@ -34,6 +34,18 @@ constexpr std::uint32_t kLayerShellVersion = 3;
 constexpr std::uint32_t kXdgOutputVersion = 3;
 constexpr std::uint32_t kDecorationVersion = 1;
 
+// Lets go of an output: wl_output.release tells the compositor, where the
+// version has it; before that the proxy can only be destroyed on our side.
+void ReleaseOutput(WlOutput& output) {
+  if (output.output == nullptr) return;
+  if (output.version >= WL_OUTPUT_RELEASE_SINCE_VERSION) {
+    wl_output_release(output.output);
+  } else {
+    wl_output_destroy(output.output);
+  }
+  output.output = nullptr;
+}
+
 // The libraries' own complaints (libwayland's on a broken connection,
 // xkbcommon's on a keymap) go out as the program's lines, behind its name.
 void WriteLibraryLine(const char* library, const char* format, va_list args) {
@@ -98,7 +110,9 @@ struct WlConnection::Listeners {
     WlOutput& out = Out(data);
     if (out.width > 0 && out.height > 0) out.ready = true;
   }
-  static void Scale(void*, wl_output*, std::int32_t) {}
+  static void Scale(void* data, wl_output*, std::int32_t factor) {
+    Out(data).scale = factor >= 1 ? factor : 1;
+  }
   static void OutputName(void*, wl_output*, const char*) {}
   static void OutputDescription(void*, wl_output*, const char*) {}
   static constexpr wl_output_listener kOutput = {.geometry = Geometry,
@@ -181,6 +195,29 @@ struct WlConnection::Listeners {
                                                    .axis_discrete = AxisDiscrete,
                                                    .axis_value120 = AxisValue120};
 
+  // --- touch: only where a finger comes down matters ---
+  static void TouchDown(void* data, wl_touch*, std::uint32_t serial, std::uint32_t,
+                        wl_surface* surface, std::int32_t, wl_fixed_t x, wl_fixed_t y) {
+    Self(data).Queue({.kind = WlInputEvent::Kind::TouchDown,
+                      .surface = surface,
+                      .serial = serial,
+                      .x = wl_fixed_to_double(x),
+                      .y = wl_fixed_to_double(y)});
+  }
+  static void TouchUp(void*, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t) {}
+  static void TouchMotion(void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+  static void TouchFrame(void*, wl_touch*) {}
+  static void TouchCancel(void*, wl_touch*) {}
+  static void TouchShape(void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+  static void TouchOrientation(void*, wl_touch*, std::int32_t, wl_fixed_t) {}
+  static constexpr wl_touch_listener kTouch = {.down = TouchDown,
+                                               .up = TouchUp,
+                                               .motion = TouchMotion,
+                                               .frame = TouchFrame,
+                                               .cancel = TouchCancel,
+                                               .shape = TouchShape,
+                                               .orientation = TouchOrientation};
+
   // --- keyboard ---
   static void KeymapEvent(void* data, wl_keyboard*, std::uint32_t format, std::int32_t fd,
                           std::uint32_t size) {
@@ -253,15 +290,16 @@ void WlConnection::Disconnect() {
   if (display_ == nullptr) return;
   for (auto& output : outputs_) {
     if (output->xdg_output != nullptr) zxdg_output_v1_destroy(output->xdg_output);
-    if (output->output != nullptr) wl_output_destroy(output->output);
+    ReleaseOutput(*output);
   }
   for (auto& [name, output] : pending_outputs_) {
     if (output->xdg_output != nullptr) zxdg_output_v1_destroy(output->xdg_output);
-    if (output->output != nullptr) wl_output_destroy(output->output);
+    ReleaseOutput(*output);
   }
   outputs_.clear();
   pending_outputs_.clear();
   if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+  if (touch_ != nullptr) wl_touch_destroy(touch_);
   if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
   if (decoration_manager_ != nullptr) zxdg_decoration_manager_v1_destroy(decoration_manager_);
@@ -312,6 +350,7 @@ void WlConnection::BindGlobal(std::uint32_t name, const char* interface, std::ui
 void WlConnection::AddOutput(std::uint32_t name, std::uint32_t version) {
   auto output = std::make_shared<WlOutput>();
   output->name = name;
+  output->version = std::min(version, kOutputVersion);
   output->output = Bind<wl_output>(registry_, name, &wl_output_interface, version, kOutputVersion);
   wl_output_add_listener(output->output, &Listeners::kOutput, output.get());
   if (xdg_output_manager_ != nullptr) WatchXdgOutput(*output);
@@ -326,7 +365,7 @@ void WlConnection::WatchXdgOutput(WlOutput& output) {
 void WlConnection::RemoveGlobal(std::uint32_t name) {
   auto drop = [](WlOutput& output) {
     if (output.xdg_output != nullptr) zxdg_output_v1_destroy(output.xdg_output);
-    wl_output_destroy(output.output);
+    ReleaseOutput(output);
     output.xdg_output = nullptr;
     output.output = nullptr;
     output.gone = true;
@@ -357,6 +396,18 @@ void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
     }
     pointer_ = nullptr;
     pointer_surface_ = nullptr;
+  }
+  const bool has_touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
+  if (has_touch && touch_ == nullptr) {
+    touch_ = wl_seat_get_touch(seat_);
+    wl_touch_add_listener(touch_, &Listeners::kTouch, this);
+  } else if (!has_touch && touch_ != nullptr) {
+    if (seat_version_ >= WL_TOUCH_RELEASE_SINCE_VERSION) {
+      wl_touch_release(touch_);
+    } else {
+      wl_touch_destroy(touch_);
+    }
+    touch_ = nullptr;
   }
   if (has_keyboard && keyboard_ == nullptr) {
     keyboard_ = wl_seat_get_keyboard(seat_);
@@ -412,6 +463,19 @@ void WlConnection::KeyEvent(std::uint32_t key, bool pressed) {
   event.modifiers.alt =
       xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
   Queue(event);
+}
+
+const WlOutput* WlConnection::FindOutput(const wl_output* output) const {
+  for (const auto& o : outputs_) {
+    if (o->output == output) return o.get();
+  }
+  return nullptr;
+}
+
+int WlConnection::LargestScale() const {
+  int largest = 1;
+  for (const auto& o : outputs_) largest = std::max(largest, o->scale);
+  return largest;
 }
 
 int WlConnection::fd() const {

@@ -1,6 +1,6 @@
 #pragma once
 // One connection to the Wayland compositor: the globals the program uses,
-// the seat's pointer and keyboard (keys read through xkbcommon with the
+// the seat's pointer, keyboard and touch screen (keys read through xkbcommon with the
 // keymap the compositor sends), and the outputs with their place in the
 // layout. Listeners only record: input is queued as WlInputEvent and handed
 // out by DeliverInput() outside the compositor's dispatch, so that a handler
@@ -34,17 +34,20 @@ struct xkb_state;
 
 namespace zelvar::platform {
 
-// An output and its rectangle in the compositor's layout, in logical pixels.
+// An output, its rectangle in the compositor's layout in logical pixels, and
+// the whole-number factor by which it enlarges surfaces (wl_output.scale).
 // Held by shared_ptr: a holder keeps the record after the output is gone
 // (then `output` is null and `gone` is true).
 struct WlOutput {
-  std::uint32_t name = 0;  // the registry's name of the global
+  std::uint32_t name = 0;     // the registry's name of the global
+  std::uint32_t version = 0;  // of the bound wl_output
   wl_output* output = nullptr;
   zxdg_output_v1* xdg_output = nullptr;
   int x = 0;  // layout position: xdg-output's logical position, else 0, 0
   int y = 0;
   int width = 0;  // logical size: xdg-output's, else the current mode's
   int height = 0;
+  int scale = 1;       // >= 1
   bool ready = false;  // the compositor has described it completely once
   bool gone = false;
 };
@@ -58,11 +61,12 @@ struct WlInputEvent {
     KeyboardEnter,
     KeyboardLeave,
     Key,
+    TouchDown,  // a finger put on the surface at (x, y)
   };
   Kind kind = Kind::PointerMotion;
   wl_surface* surface = nullptr;  // the surface that has the pointer or the keyboard
   std::uint32_t serial = 0;       // of enter and button events
-  double x = 0;                   // surface-local pointer position
+  double x = 0;                   // surface-local pointer or touch position
   double y = 0;
   std::uint32_t button = 0;  // Linux input code (BTN_LEFT, ...)
   bool pressed = false;      // button and key events
@@ -97,12 +101,17 @@ class WlConnection {
   // Null while the seat has no such device.
   wl_pointer* pointer() const { return pointer_; }
   wl_keyboard* keyboard() const { return keyboard_; }
+  wl_touch* touch() const { return touch_; }
   // Null when the compositor does not offer them.
   xdg_wm_base* wm_base() const { return wm_base_; }
   zwlr_layer_shell_v1* layer_shell() const { return layer_shell_; }
   zxdg_decoration_manager_v1* decoration_manager() const { return decoration_manager_; }
   // The outputs the compositor offers now, in the order they appeared.
   const std::vector<std::shared_ptr<WlOutput>>& outputs() const { return outputs_; }
+  // The output behind `output`; null when it is not (or no longer) known.
+  const WlOutput* FindOutput(const wl_output* output) const;
+  // The largest scale of the outputs; 1 without any.
+  int LargestScale() const;
 
   // --- The loop ----------------------------------------------------------------
   int fd() const;
@@ -155,6 +164,7 @@ class WlConnection {
   std::uint32_t seat_version_ = 0;
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
+  wl_touch* touch_ = nullptr;
   xdg_wm_base* wm_base_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zxdg_output_manager_v1* xdg_output_manager_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/linux/desktop_style.h"
 #include "platform/linux/open_address.h"
@@ -33,6 +35,11 @@ constexpr int kBuffers = 2;
 
 // Listeners only record what the compositor said; the window acts on it
 // after the dispatch (AfterDispatch), where the loop reports errors.
+//
+// On an output of scale s the window is painted at s times its size with
+// buffer scale s, so the compositor enlarges nothing and the text stays
+// sharp. Its scale is the largest of the outputs it is on, and before the
+// compositor says where it is, the largest of all outputs.
 class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public WlLoopClient {
  public:
   WlFormWindow(WaylandPlatform& platform, const FormDefinition& definition);
@@ -60,6 +67,8 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public Wl
   static void ToplevelBounds(void*, xdg_toplevel*, std::int32_t, std::int32_t) {}
   static void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t);
+  static void SurfaceEnter(void* data, wl_surface*, wl_output* output);
+  static void SurfaceLeave(void* data, wl_surface*, wl_output* output);
 
   // Paints and commits when there is something new to show and the
   // compositor has configured the window. With both buffers still with the
@@ -67,12 +76,16 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public Wl
   // tries again after it.
   void Present();
   void ShowPointer(PointerShape shape);
+  // The scale the window should be painted at now.
+  int WantedScale() const;
 
   WaylandPlatform& platform_;
   WlConnection& connection_;
   FormRaster raster_;
   FormPointer pointer_{raster_};
-  ShmBufferSet buffers_;
+  int scale_ = 1;
+  std::unique_ptr<ShmBufferSet> buffers_;  // at the window's size times scale_
+  std::vector<wl_output*> entered_;        // the outputs the window is on
   WlPointerCursor cursor_;
   wl_surface* surface_ = nullptr;
   xdg_surface* xdg_surface_ = nullptr;
@@ -91,13 +104,19 @@ WlFormWindow::WlFormWindow(WaylandPlatform& platform, const FormDefinition& defi
     : platform_(platform),
       connection_(platform.connection()),
       raster_(definition.client_width, definition.client_height, ResolveColour(definition.colour)),
-      buffers_(connection_.shm(), definition.client_width, definition.client_height, kBuffers),
+      scale_(connection_.LargestScale()),
+      buffers_(std::make_unique<ShmBufferSet>(connection_.shm(), definition.client_width * scale_,
+                                              definition.client_height * scale_, kBuffers)),
       cursor_(connection_.compositor(), connection_.shm()) {
   WlConnection& connection = connection_;
   if (connection.wm_base() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no xdg-shell for windows");
   }
   surface_ = wl_compositor_create_surface(connection.compositor());
+  static constexpr wl_surface_listener kSurfaceOutputs = {.enter = SurfaceEnter,
+                                                          .leave = SurfaceLeave};
+  wl_surface_add_listener(surface_, &kSurfaceOutputs, this);
+  wl_surface_set_buffer_scale(surface_, scale_);
   xdg_surface_ = xdg_wm_base_get_xdg_surface(connection.wm_base(), surface_);
   static constexpr xdg_surface_listener kSurface = {.configure = Configure};
   xdg_surface_add_listener(xdg_surface_, &kSurface, this);
@@ -159,6 +178,25 @@ void WlFormWindow::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
   static_cast<WlFormWindow*>(data)->frame_ = nullptr;
 }
 
+void WlFormWindow::SurfaceEnter(void* data, wl_surface*, wl_output* output) {
+  static_cast<WlFormWindow*>(data)->entered_.push_back(output);
+}
+
+void WlFormWindow::SurfaceLeave(void* data, wl_surface*, wl_output* output) {
+  std::erase(static_cast<WlFormWindow*>(data)->entered_, output);
+}
+
+int WlFormWindow::WantedScale() const {
+  int wanted = 0;
+  for (wl_output* output : entered_) {
+    if (const WlOutput* known = connection_.FindOutput(output)) {
+      wanted = std::max(wanted, known->scale);
+    }
+  }
+  // Nowhere yet (or only on outputs now gone): keep the current scale.
+  return wanted > 0 ? wanted : scale_;
+}
+
 void WlFormWindow::AfterDispatch() {
   if (close_requested_) {
     // The main window: closing it ends the loop, and with it the program.
@@ -170,8 +208,17 @@ void WlFormWindow::AfterDispatch() {
 }
 
 void WlFormWindow::Present() {
+  if (const int wanted = WantedScale(); wanted != scale_) {
+    // Buffers the compositor still shows may go: it keeps its own mapping
+    // of their memory until the next commit replaces them.
+    scale_ = wanted;
+    buffers_ = std::make_unique<ShmBufferSet>(connection_.shm(), raster_.Width() * scale_,
+                                              raster_.Height() * scale_, kBuffers);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    dirty_ = true;
+  }
   if (!shown_ || !configured_ || !dirty_) return;
-  const int index = buffers_.AcquireFree(nullptr);
+  const int index = buffers_->AcquireFree(nullptr);
   if (index < 0) {
     // Both buffers are with the compositor; one comes back by the next frame.
     if (frame_ == nullptr) {
@@ -182,10 +229,10 @@ void WlFormWindow::Present() {
     }
     return;
   }
-  ShmBuffer& buffer = buffers_.at(index);
-  raster_.Paint(PixelView{buffer.row(0), buffer.width(), buffer.height(), buffer.width()});
+  ShmBuffer& buffer = buffers_->at(index);
+  raster_.Paint(PixelView{buffer.row(0), buffer.width(), buffer.height(), buffer.width()}, scale_);
   buffer.Attach(surface_);
-  wl_surface_damage(surface_, 0, 0, buffer.width(), buffer.height());
+  wl_surface_damage(surface_, 0, 0, raster_.Width(), raster_.Height());
   wl_surface_commit(surface_);
   dirty_ = false;
 }

@@ -50,4 +50,10 @@ void ExpectLogo(const platform::Image& client);
 // (a fallback font wider than the window) is not checked for centring.
 void ExpectCentredLabels(const platform::Image& client, bool may_be_cut);
 
+// The client area painted at scale 2 (584 x 372): the logo enlarged by whole
+// pixels at (152, 16), both labels centred on twice the outer width, about
+// twice as wide as at scale 1, and drawn at twice the font height rather than
+// enlarged (their edges have pixels that differ within a 2 x 2 block).
+void ExpectAboutAtScaleTwo(const platform::Image& client);
+
 }  // namespace zelvar::testing

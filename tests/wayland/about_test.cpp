@@ -85,9 +85,10 @@ class WaylandAboutTest : public ::testing::Test {
       if (!settled) return false;
       window_ = *found;
       const std::optional<platform::Image> client = Client();
+      const int s = scale_;
       return client && client->At(0, 0) == kButtonFace &&
-             client->At(kClientWidth - 1, kClientHeight - 1) == kButtonFace &&
-             InkIn(*client, 136, 19).left >= 0 && InkIn(*client, 160, 19).left >= 0;
+             client->At(s * kClientWidth - 1, s * kClientHeight - 1) == kButtonFace &&
+             InkIn(*client, s * 136, s * 19).left >= 0 && InkIn(*client, s * 160, s * 19).left >= 0;
     })) << "no About window; the program says: "
         << program_->Stderr();
   }
@@ -121,20 +122,23 @@ class WaylandAboutTest : public ::testing::Test {
                       std::stoi(fields[7])};
   }
 
-  // The client area as the first output shows it.
+  // The client area as the first output shows it, in the output's physical
+  // pixels (scale_ times the window's size).
   std::optional<platform::Image> Client() {
     const std::vector<std::string> outputs = sway_.Outputs();
     if (outputs.empty()) return std::nullopt;
     const std::optional<platform::Image> shot = sway_.Screenshot(outputs.front());
-    if (!shot || window_.x < 0 || window_.y < 0 || window_.x + kClientWidth > shot->width ||
-        window_.y + kClientHeight > shot->height) {
+    const int s = scale_;
+    const int left = s * window_.x;
+    const int top = s * window_.y;
+    const int width = s * kClientWidth;
+    const int height = s * kClientHeight;
+    if (!shot || left < 0 || top < 0 || left + width > shot->width || top + height > shot->height) {
       return std::nullopt;
     }
-    platform::Image client = platform::Image::Filled(kClientWidth, kClientHeight, 0);
-    for (int y = 0; y < kClientHeight; ++y) {
-      for (int x = 0; x < kClientWidth; ++x) {
-        client.At(x, y) = shot->At(window_.x + x, window_.y + y);
-      }
+    platform::Image client = platform::Image::Filled(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) client.At(x, y) = shot->At(left + x, top + y);
     }
     return client;
   }
@@ -188,6 +192,7 @@ class WaylandAboutTest : public ::testing::Test {
   int layout_height_ = 0;
   std::unique_ptr<ChildProcess> program_;
   SwayWindow window_;
+  int scale_ = 1;  // of the first output
 };
 
 TEST_F(WaylandAboutTest, AFixedSizeFloatingWindowForTheConfigureSwitches) {
@@ -219,6 +224,31 @@ TEST_F(WaylandAboutTest, ShowsTheLogoAndCentresTheLabelsOnTheOuterWidth) {
   // Laid out as on X11.
   ExpectCentredLabels(client, /*may_be_cut=*/false);
 
+  CloseAndExpectQuietExit();
+}
+
+// On an output at scale 2 the window keeps its size in the layout and is
+// painted at twice the size with buffer scale 2: the logo enlarged by whole
+// pixels, the labels drawn at twice the font height, nothing enlarged by the
+// compositor. Clicks land where they do at scale 1.
+TEST_F(WaylandAboutTest, AtScaleTwoIsPaintedAtTwiceTheSize) {
+  const std::string output = sway_.Outputs().front();
+  const std::string reply =
+      sway_.Swaymsg({"output", output, "mode", "1920x1080", "pos", "0", "0", "scale", "2"});
+  ASSERT_NE(reply.find("\"success\": true"), std::string::npos) << reply;
+  layout_width_ = 960;
+  layout_height_ = 540;
+  scale_ = 2;
+  MoveAway();
+  Start({});
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(window_.width, kClientWidth);
+  EXPECT_EQ(window_.height, kClientHeight);
+  const std::optional<platform::Image> client = Client();
+  ASSERT_TRUE(client);
+  ExpectAboutAtScaleTwo(*client);
+  ClickAt(kOnLink);
+  EXPECT_EQ(WaitForOpens(1), Requests(1));
   CloseAndExpectQuietExit();
 }
 

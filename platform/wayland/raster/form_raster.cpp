@@ -1,10 +1,16 @@
 #include "platform/wayland/raster/form_raster.h"
 
+#include <map>
+
 #include "platform/linux/desktop_style.h"
 #include "platform/wayland/raster/raster_font.h"
 
 namespace zelvar::platform {
 namespace {
+
+PixelBox Scaled(const PixelBox& box, int scale) {
+  return PixelBox{box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
+}
 
 void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
   const PixelBox bounds = area.Intersect(PixelBox{0, 0, target.width, target.height});
@@ -62,13 +68,13 @@ class RasterImage final : public RasterControlOf<Control> {
     Resize(picture_.width, picture_.height);
   }
 
-  void Paint(const PixelView& target, const PixelBox& clip) override {
-    const PixelBox bounds = Bounds();
-    const PixelBox area =
-        bounds.Intersect(clip).Intersect(PixelBox{0, 0, target.width, target.height});
+  void Paint(const PixelView& target, const PixelBox& clip, int scale) override {
+    const PixelBox bounds = Scaled(Bounds(), scale);
+    const PixelBox area = bounds.Intersect(Scaled(clip, scale))
+                              .Intersect(PixelBox{0, 0, target.width, target.height});
     for (int y = area.top; y < area.bottom; ++y) {
       for (int x = area.left; x < area.right; ++x) {
-        target.At(x, y) = picture_.At(x - bounds.left, y - bounds.top);
+        target.At(x, y) = picture_.At((x - bounds.left) / scale, (y - bounds.top) / scale);
       }
     }
   }
@@ -84,6 +90,7 @@ class RasterLabel final : public RasterControlOf<Label> {
   RasterLabel(std::function<void()> on_change, const std::string& caption, const FontSpec& font,
               Rgb background, int left, int top)
       : RasterControlOf(std::move(on_change), left, top),
+        spec_(font),
         font_(font),
         colour_(ResolveColour(font.colour)),
         background_(background) {
@@ -96,16 +103,31 @@ class RasterLabel final : public RasterControlOf<Label> {
     Resize(font_.Measure(caption_), font_.LineHeight());
   }
 
-  void Paint(const PixelView& target, const PixelBox& clip) override {
-    const PixelBox bounds = Bounds();
-    const PixelBox area = bounds.Intersect(clip);
+  void Paint(const PixelView& target, const PixelBox& clip, int scale) override {
+    const PixelBox bounds = Scaled(Bounds(), scale);
+    const PixelBox area = bounds.Intersect(Scaled(clip, scale));
     Fill(target, area, background_);
-    font_.Draw(target, area, bounds.left, bounds.top, caption_, colour_);
+    FontAt(scale).Draw(target, area, bounds.left, bounds.top, caption_, colour_);
   }
 
  private:
+  // The font at `scale` times the label's height, opened when first needed.
+  // The label's size stays what the font at scale 1 measures.
+  RasterFont& FontAt(int scale) {
+    if (scale <= 1) return font_;
+    std::unique_ptr<RasterFont>& font = scaled_fonts_[scale];
+    if (!font) {
+      FontSpec spec = spec_;
+      spec.height_px *= scale;
+      font = std::make_unique<RasterFont>(spec);
+    }
+    return *font;
+  }
+
   std::string caption_;
+  FontSpec spec_;
   RasterFont font_;
+  std::map<int, std::unique_ptr<RasterFont>> scaled_fonts_;
   Rgb colour_;
   Rgb background_;
 };
@@ -134,10 +156,11 @@ Label& FormRaster::AddLabel(const std::string& caption, const FontSpec& font, in
   return added;
 }
 
-void FormRaster::Paint(const PixelView& target) {
+void FormRaster::Paint(const PixelView& target, int scale) {
+  if (scale < 1) scale = 1;
   const PixelBox client{0, 0, width_, height_};
-  Fill(target, client, background_);
-  for (const auto& item : items_) item->Paint(target, client);
+  Fill(target, Scaled(client, scale), background_);
+  for (const auto& item : items_) item->Paint(target, client, scale);
 }
 
 RasterItem* FormRaster::ItemAt(int x, int y) {

@@ -26,9 +26,10 @@ class RasterItem {
   // Where the control is, in client coordinates.
   virtual PixelBox Bounds() const = 0;
   virtual PointerShape Pointer() const = 0;
-  // Paints the control, changing only pixels inside both its bounds and
-  // `clip`.
-  virtual void Paint(const PixelView& target, const PixelBox& clip) = 0;
+  // Paints the control at `scale` (each client pixel an s x s block of
+  // `target`), changing only pixels inside both its bounds and `clip`
+  // (client coordinates) enlarged by the scale.
+  virtual void Paint(const PixelView& target, const PixelBox& clip, int scale) = 0;
   // A completed click on the control: runs its handler, if it has one.
   virtual void Click() = 0;
 };
@@ -51,8 +52,10 @@ class FormRaster {
   Label& AddLabel(const std::string& caption, const FontSpec& font, int left, int top);
 
   // Paints the whole client area into `target`, which is at least
-  // Width() x Height().
-  void Paint(const PixelView& target);
+  // Width() x Height() times `scale`. At a scale above 1 the pictures are
+  // enlarged by whole pixels and the labels drawn with their font at
+  // `scale` times its height, so that they are as sharp as at scale 1.
+  void Paint(const PixelView& target, int scale = 1);
 
   // The control a pointer at (x, y) is over: the one painted last there;
   // null over the background and outside the client area (where controls

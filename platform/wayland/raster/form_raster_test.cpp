@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,9 +43,9 @@ class PaintedForm final : public FormWindow {
   void Show() override {}
   void OpenAddress(const std::string& address) override { opened.push_back(address); }
 
-  Image Paint() {
-    Image client = Image::Filled(raster.Width(), raster.Height(), 0xFFFFFF);
-    raster.Paint(PixelView{client.pixels.data(), client.width, client.height, client.width});
+  Image Paint(int scale = 1) {
+    Image client = Image::Filled(raster.Width() * scale, raster.Height() * scale, 0xFFFFFF);
+    raster.Paint(PixelView{client.pixels.data(), client.width, client.height, client.width}, scale);
     return client;
   }
 
@@ -132,13 +133,25 @@ TEST_F(PaintedAboutWindow, ShowsTheBackgroundLogoAndCentredLabels) {
   }
 }
 
+// At scale 2 (a HiDPI output) the window is painted at twice the size from
+// the same controls: the logo enlarged by whole pixels, the labels drawn
+// afresh at twice the font height.
+TEST_F(PaintedAboutWindow, AtScaleTwoIsPaintedAtTwiceTheSizeAndSharp) {
+  const Image client = form.Paint(2);
+  ExpectAboutAtScaleTwo(client);
+  // The controls keep their size in client coordinates.
+  EXPECT_EQ(setup.Label1->Width(), 147);
+  EXPECT_EQ(form.raster.ItemAt(kOnLink.x, kOnLink.y), dynamic_cast<RasterItem*>(setup.Label2));
+}
+
 TEST_F(PaintedAboutWindow, ALabelWiderThanTheWindowIsCutOffOnBothSides) {
   // As a long address is placed: half its excess left of the client area.
   setup.Label2->SetCaption(std::string("http://") + std::string(60, 'w') + ".example/");
   const int excess = setup.Label2->Width() - setup.Width();
   ASSERT_GT(excess, 0);
   setup.Label2->SetLeft(-excess / 2);
-  const Image client = form.Paint();  // the sanitizer build checks every write
+  form.Paint(2);  // the sanitizer build checks every write
+  const Image client = form.Paint();
   const Ink ink = InkIn(client, setup.Label2->Top(), setup.Label2->Height());
   EXPECT_EQ(ink.left, 0);
   EXPECT_EQ(ink.right, kClientWidth - 1);

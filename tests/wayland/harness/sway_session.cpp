@@ -185,7 +185,17 @@ bool SwaySession::Type(const std::vector<std::string>& args) const {
   return RunTool(argv, ClientEnv()).has_value();
 }
 
+void SwaySession::Pause() {
+  sway_->Signal(SIGSTOP);
+}
+
+void SwaySession::Resume() {
+  sway_->Signal(SIGCONT);
+}
+
 ExitStatus SwaySession::Stop() {
+  // A stopped compositor would not see the SIGTERM.
+  sway_->Signal(SIGCONT);
   sway_->Signal(SIGTERM);
   ExitStatus status = sway_->WaitOrKill(xtest::kPatience);
   sway_.reset();

@@ -54,6 +54,11 @@ class SwaySession {
   // clients have their keyboard by then. True when wtype succeeded.
   bool Type(const std::vector<std::string>& args) const;
 
+  // Stops the compositor where it is (SIGSTOP), as a stall under load
+  // would, and lets it go on (SIGCONT).
+  void Pause();
+  void Resume();
+
   // Ends the compositor (SIGTERM, then SIGKILL); returns how it ended.
   ExitStatus Stop();
   bool running();
