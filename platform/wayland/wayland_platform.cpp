@@ -7,8 +7,6 @@
 
 #include "platform/foreign_window.h"
 #include "platform/form_window.h"
-#include "platform/handler_errors.h"
-#include "platform/linux/signals.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_saver_window.h"
 #include "platform/wayland/wl_error_box.h"
@@ -36,7 +34,7 @@ bool OffersLayerShell(const WlConnection& connection) {
 
 WaylandPlatform::WaylandPlatform(std::unique_ptr<WlConnection> connection,
                                  std::function<std::unique_ptr<Platform>()> make_x11)
-    : connection_(std::move(connection)), make_x11_(std::move(make_x11)) {}
+    : connection_(std::move(connection)), make_x11_(std::move(make_x11)), loop_(*this, *this) {}
 
 WaylandPlatform::~WaylandPlatform() {
   x11_.reset();
@@ -53,28 +51,16 @@ std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(
   if (host) {
     throw HostWindowError(host->source + ": a Wayland session has no screen-saver host windows");
   }
-  CatchTerminationSignals();
   auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms);
   saver_ = window.get();
+  loop_.SetSaver(saver_);
   return window;
 }
 
 void WaylandPlatform::SaverWindowGone(WaylandSaverWindow* window) {
-  if (saver_ == window) saver_ = nullptr;
-}
-
-void WaylandPlatform::CatchTerminationSignals() {
-  if (!signals_) signals_ = std::make_unique<TerminationSignals>();
-}
-
-void WaylandPlatform::TakeTerminationSignal() {
-  if (!signals_ || !signals_->Take()) return;
-  if (saver_ != nullptr) {
-    WaylandSaverWindow* saver = saver_;
-    Guarded([saver] { saver->CloseRequest(); }, true);
-  }
-  // Whatever the form made of it, the process was asked to end.
-  quit_ = true;
+  if (saver_ != window) return;
+  saver_ = nullptr;
+  loop_.SetSaver(nullptr);
 }
 
 void WaylandPlatform::AddLoopClient(WlLoopClient* client) {
@@ -86,19 +72,17 @@ void WaylandPlatform::RemoveLoopClient(WlLoopClient* client) {
 }
 
 void WaylandPlatform::Run() {
-  Loop([this] { return quit_; }, true);
+  loop_.Run();
+  connection_->Flush();
 }
 
 void WaylandPlatform::RunModal(const std::function<bool()>& done) {
-  Loop(done, false);
+  loop_.RunModal(done);
+  connection_->Flush();
 }
 
 void WaylandPlatform::Guarded(const std::function<void()>& call, bool report) {
-  if (report) {
-    RunReportingErrors(*this, call);
-  } else {
-    RunWritingErrors(*this, call);
-  }
+  loop_.Guarded(call, report);
 }
 
 void WaylandPlatform::ConnectionLost() {
@@ -106,56 +90,32 @@ void WaylandPlatform::ConnectionLost() {
                            connection_->ErrorText() + ")");
 }
 
-void WaylandPlatform::Loop(const std::function<bool()>& done, bool saver_timer) {
-  using Clock = WaylandSaverWindow::Clock;
-  const auto guard = [this, saver_timer](const std::function<void()>& call) {
-    Guarded(call, saver_timer);
-  };
-  while (!done()) {
-    if (saver_timer) {
-      TakeTerminationSignal();
-      if (done()) break;
+bool WaylandPlatform::DispatchPending(const LoopGuard& guard) {
+  if (connection_->broken()) ConnectionLost();
+  // What the listeners recorded is acted on first (configures, outputs,
+  // closes); clients may remove themselves (or others) while they run.
+  const std::vector<WlLoopClient*> clients = loop_clients_;
+  for (WlLoopClient* client : clients) {
+    if (std::find(loop_clients_.begin(), loop_clients_.end(), client) != loop_clients_.end()) {
+      guard([client] { client->AfterDispatch(); });
     }
-    if (connection_->broken()) ConnectionLost();
-    // Clients may remove themselves (or others) while they run.
-    const std::vector<WlLoopClient*> clients = loop_clients_;
-    for (WlLoopClient* client : clients) {
-      if (std::find(loop_clients_.begin(), loop_clients_.end(), client) != loop_clients_.end()) {
-        guard([client] { client->AfterDispatch(); });
-      }
-    }
-    if (done()) break;
-    // The saver is activated before anything else reaches it.
-    if (saver_timer && saver_ != nullptr && saver_->TakeActivation()) {
-      WaylandSaverWindow* saver = saver_;
-      guard([saver] { saver->Activate(); });
-      continue;
-    }
-    if (connection_->has_input()) {
-      connection_->DeliverInput(guard);
-      continue;
-    }
-    int timeout_ms = -1;
-    if (saver_timer && saver_ != nullptr && saver_->deadline()) {
-      const auto now = Clock::now();
-      if (*saver_->deadline() <= now) {
-        WaylandSaverWindow* saver = saver_;
-        guard([saver] { saver->FireTimer(); });
-        continue;
-      }
-      const auto left =
-          std::chrono::ceil<std::chrono::milliseconds>(*saver_->deadline() - now).count();
-      timeout_ms = static_cast<int>(std::min<long long>(left, 60'000));
-    }
-    // One commit per surface for everything drawn since the last pass.
-    if (saver_ != nullptr) {
-      WaylandSaverWindow* saver = saver_;
-      guard([saver] { saver->Present(); });
-    }
-    const int signal_fd = saver_timer && signals_ ? signals_->fd() : -1;
-    if (!connection_->Wait(timeout_ms, signal_fd)) ConnectionLost();
   }
-  connection_->Flush();
+  if (!connection_->has_input()) return false;
+  connection_->DeliverInput(guard);
+  return true;
+}
+
+void WaylandPlatform::BeforeWait(const LoopGuard& guard) {
+  // One commit per surface for everything drawn since the last pass, as
+  // far as the compositor's frame callbacks let it.
+  if (saver_ != nullptr) {
+    WaylandSaverWindow* saver = saver_;
+    guard([saver] { saver->Present(); });
+  }
+}
+
+void WaylandPlatform::Wait(int timeout_ms, int other_fd) {
+  if (!connection_->Wait(timeout_ms, other_fd)) ConnectionLost();
 }
 
 void WaylandPlatform::ShowError(const std::string& caption, const std::string& text) {

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/linux/linux_loop.h"
 #include "platform/linux/named_guard.h"
+#include "platform/platform.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {
 
-class TerminationSignals;
 class WaylandSaverWindow;
 
 // Work a part of the backend does between dispatches: the listeners only
@@ -42,7 +42,7 @@ class WlLoopClient {
   ~WlLoopClient() = default;
 };
 
-class WaylandPlatform final : public Platform {
+class WaylandPlatform final : public Platform, private LoopSource {
  public:
   // `connection` is open; `make_x11` makes the X11 platform that serves
   // previews when $DISPLAY is set (called at most once, when needed).
@@ -64,7 +64,7 @@ class WaylandPlatform final : public Platform {
   // Ends when Terminate() is taken; throws std::runtime_error when the
   // connection to the compositor is lost.
   void Run() override;
-  void Terminate() override { quit_ = true; }
+  void Terminate() override { loop_.Terminate(); }
   void ShowError(const std::string& caption, const std::string& text) override;
   std::unique_ptr<ForeignWindow> OpenForeignWindow(std::uint32_t handle) override;
   std::unique_ptr<FormWindow> CreateFormWindow(const FormDefinition& definition) override;
@@ -86,11 +86,10 @@ class WaylandPlatform final : public Platform {
  private:
   friend class WaylandSaverWindow;  // leaves saver_ when it goes
 
-  void Loop(const std::function<bool()>& done, bool saver_timer);
-  void CatchTerminationSignals();
-  // A termination signal closes the saver as a close command does and ends
-  // the run.
-  void TakeTerminationSignal();
+  // --- LoopSource: the compositor's events, and a wait on its connection ---
+  bool DispatchPending(const LoopGuard& guard) override;
+  void BeforeWait(const LoopGuard& guard) override;
+  void Wait(int timeout_ms, int other_fd) override;
   void SaverWindowGone(WaylandSaverWindow* window);
   [[noreturn]] void ConnectionLost();
 
@@ -99,10 +98,9 @@ class WaylandPlatform final : public Platform {
   std::unique_ptr<Platform> x11_;  // made for a preview only
   HeldGuards guards_;
   std::vector<WlLoopClient*> loop_clients_;
-  std::unique_ptr<TerminationSignals> signals_;  // while a saver runs
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
-  bool quit_ = false;
+  LinuxLoop loop_;
 };
 
 // Whether the compositor can show the saver (it offers the layer shell).

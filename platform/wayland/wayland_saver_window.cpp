@@ -17,6 +17,20 @@ namespace {
 // answers everything sent before it, so two normally suffice.
 constexpr int kConfigureRoundtrips = 10;
 
+// The buttons the saver handles (evdev codes); others raise nothing.
+std::optional<MouseButton> SaverButton(std::uint32_t button) {
+  switch (button) {
+    case BTN_LEFT:
+      return MouseButton::Left;
+    case BTN_MIDDLE:
+      return MouseButton::Middle;
+    case BTN_RIGHT:
+      return MouseButton::Right;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 struct WaylandSaverWindow::OutputSurface {
@@ -367,18 +381,10 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       const int x = last_pointer_ ? last_pointer_->first : 0;
       const int y = last_pointer_ ? last_pointer_->second : 0;
       if (event.pressed) {
-        if (event.button == BTN_LEFT) {
-          left_pressed_ = true;
-          events_.MouseDown(MouseButton::Left, x, y);
-        } else if (event.button == BTN_RIGHT) {
-          events_.MouseDown(MouseButton::Right, x, y);
-        } else if (event.button == BTN_MIDDLE) {
-          events_.MouseDown(MouseButton::Middle, x, y);
-        }
-      } else if (event.button == BTN_LEFT && left_pressed_) {
+        buttons_.Press(SaverButton(event.button), x, y);
+      } else {
         // The surfaces cover every output, so the release is over the saver.
-        left_pressed_ = false;
-        events_.Click();
+        buttons_.Release(SaverButton(event.button), true);
       }
       break;
     }
@@ -395,7 +401,7 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       if (!s->pixels) break;
       const int x = s->monitor.left + static_cast<int>(std::floor(event.x * s->monitor.scale));
       const int y = s->monitor.top + static_cast<int>(std::floor(event.y * s->monitor.scale));
-      events_.MouseDown(MouseButton::Left, x, y);
+      buttons_.Press(MouseButton::Left, x, y);
       break;
     }
     case Kind::KeyboardEnter:

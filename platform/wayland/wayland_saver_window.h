@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/linux_loop.h"
+#include "platform/linux/pointer_buttons.h"
 #include "platform/wayland/output_pixels.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_platform.h"
@@ -41,10 +43,11 @@ struct zwlr_layer_surface_v1;
 
 namespace zelvar::platform {
 
-class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, public WlLoopClient {
+class WaylandSaverWindow final : public SaverWindow,
+                                 public WlSurfaceHandler,
+                                 public WlLoopClient,
+                                 public LoopSaver {
  public:
-  using Clock = std::chrono::steady_clock;
-
   // Puts a surface on every output and waits until the compositor has sized
   // them all. Throws std::runtime_error when it cannot.
   WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms);
@@ -58,13 +61,15 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
 
+  // --- LoopSaver ---
   // True once, when the form is due to be activated.
-  bool TakeActivation();
-  void Activate() { events_.Activate(); }
+  bool TakeActivation() override;
+  void Activate() override { events_.Activate(); }
   // The system's close command (a termination signal).
-  void CloseRequest() { events_.CloseRequest(); }
-  std::optional<Clock::time_point> deadline() const { return deadline_; }
-  void FireTimer();
+  void CloseRequest() override { events_.CloseRequest(); }
+  std::optional<Clock::time_point> deadline() const override { return deadline_; }
+  void FireTimer() override;
+
   // Hands every surface's changes to the compositor: one commit each whose
   // last frame callback has come.
   void Present();
@@ -97,7 +102,7 @@ class WaylandSaverWindow final : public SaverWindow, public WlSurfaceHandler, pu
   bool activation_pending_ = false;
   bool activated_ = false;
   bool cursor_hidden_ = false;
-  bool left_pressed_ = false;
+  PointerButtons buttons_{events_};
   bool closed_ = false;                              // every surface was closed by the compositor
   std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords
   std::uint32_t enter_serial_ = 0;
