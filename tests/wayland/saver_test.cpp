@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +103,33 @@ TEST_F(WaylandSaverTest, AnOutputAddedWhileItRunsGetsRainToo) {
   EXPECT_EQ(CountOffGreenPixels(*shot), 0);
   ASSERT_TRUE(sway_.Type({"q"}));
   EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
+}
+
+// The loop both Linux backends share keeps the tick log on Wayland too.
+TEST_F(WaylandSaverTest, TheTickLogGetsALinePerTick) {
+  char folder[] = "/tmp/zelvar-ticks-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  chmod(folder, 0777);  // the compositor's client may run as another user
+  const std::string path = std::string(folder) + "/ticks";
+  xtest::Environment env = sway_.ClientEnv();
+  env.Set("ZELVAR_TICK_LOG", path);
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
+  ASSERT_TRUE(WaitForRainEverywhere()) << saver.Stderr();
+  const auto lines = [&] {
+    std::ifstream file(path);
+    int count = 0;
+    for (std::string line; std::getline(file, line);) {
+      EXPECT_FALSE(line.empty());
+      EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << line;
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return lines() >= 5; })) << lines();
+  ASSERT_TRUE(sway_.Type({"q"}));
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0");
+  std::remove(path.c_str());
+  rmdir(folder);
 }
 
 TEST_F(WaylandSaverTest, ASecondSaverIsTurnedAway) {
