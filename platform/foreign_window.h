@@ -32,4 +32,16 @@ class ForeignWindow {
   virtual void WaitForChange(int timeout_ms) = 0;
 };
 
+// What a handle names where there are no foreign windows to reach (no X
+// server): no window at all, so that a preview ends at once.
+class NoForeignWindow final : public ForeignWindow {
+ public:
+  bool IsVisible() override { return false; }
+  bool Exists() override { return false; }
+  int Width() override { return 0; }
+  int Height() override { return 0; }
+  void StretchDraw(const Image&, int, int) override {}
+  void WaitForChange(int) override {}
+};
+
 }  // namespace zelvar::platform

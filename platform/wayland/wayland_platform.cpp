@@ -13,21 +13,6 @@
 #include "platform/wayland/wl_form_window.h"
 
 namespace zelvar::platform {
-namespace {
-
-// What a preview handle names where no X server runs: no window at all.
-class NoForeignWindow final : public ForeignWindow {
- public:
-  bool IsVisible() override { return false; }
-  bool Exists() override { return false; }
-  int Width() override { return 0; }
-  int Height() override { return 0; }
-  void StretchDraw(const Image&, int, int) override {}
-  void WaitForChange(int) override {}
-};
-
-}  // namespace
-
 bool OffersLayerShell(const WlConnection& connection) {
   return connection.layer_shell() != nullptr;
 }

@@ -189,22 +189,10 @@ class X11ForeignWindow final : public ForeignWindow {
   int height_ = 0;
 };
 
-// What a handle names where no X server runs: no window at all, so that the
-// preview ends at once.
-class NoX11Window final : public ForeignWindow {
- public:
-  bool IsVisible() override { return false; }
-  bool Exists() override { return false; }
-  int Width() override { return 0; }
-  int Height() override { return 0; }
-  void StretchDraw(const Image&, int, int) override {}
-  void WaitForChange(int) override {}
-};
-
 }  // namespace
 
 std::unique_ptr<ForeignWindow> OpenX11ForeignWindow(X11Platform& platform, std::uint32_t handle) {
-  if (!platform.has_display()) return std::make_unique<NoX11Window>();
+  if (!platform.has_display()) return std::make_unique<NoForeignWindow>();
   return std::make_unique<X11ForeignWindow>(platform, static_cast<::Window>(handle));
 }
 

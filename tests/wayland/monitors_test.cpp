@@ -45,15 +45,7 @@ class WaylandMonitorTest : public testing::Test {
       const std::vector<std::pair<std::string, std::string>>& extra = {}) {
     Environment env = sway_.ClientEnv();
     for (const auto& [name, value] : extra) env.Set(name, value);
-    auto saver = std::make_unique<ChildProcess>(ZELVAR_EXE, std::vector<std::string>{"/s"}, env);
-    EXPECT_TRUE(WaitUntil([&] {
-      for (const std::string& output : sway_.Outputs()) {
-        const auto shot = sway_.Screenshot(output);
-        if (!shot || CountRainPixels(*shot) == 0) return false;
-      }
-      return true;
-    })) << saver->Stderr();
-    return saver;
+    return sway_.StartRain(env);
   }
 
   void Quit(ChildProcess& saver) {

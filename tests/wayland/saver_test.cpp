@@ -31,19 +31,7 @@ class WaylandSaverTest : public testing::Test {
     if (!sway_.skip_reason().empty()) GTEST_SKIP() << sway_.skip_reason();
   }
 
-  // Waits until every output shows rain (so the saver is up and has
-  // activated).
-  bool WaitForRainEverywhere() {
-    return WaitUntil([&] {
-      const std::vector<std::string> outputs = sway_.Outputs();
-      if (outputs.empty()) return false;
-      for (const std::string& output : outputs) {
-        const auto shot = sway_.Screenshot(output);
-        if (!shot || CountRainPixels(*shot) == 0) return false;
-      }
-      return true;
-    });
-  }
+  bool WaitForRainEverywhere() { return sway_.WaitForRainEverywhere(); }
 
   // Waits until the first output has changed twice: by then the saver has
   // handled everything that reached it before the call (its loop takes
@@ -66,11 +54,7 @@ class WaylandSaverTest : public testing::Test {
     return sway_.Start(ZELVAR_EXE, args);
   }
 
-  std::unique_ptr<ChildProcess> StartRain() {
-    auto saver = Start({"/s"});
-    EXPECT_TRUE(WaitForRainEverywhere()) << saver->Stderr();
-    return saver;
-  }
+  std::unique_ptr<ChildProcess> StartRain() { return sway_.StartRain(); }
 
   SwaySession sway_;
 };

@@ -93,15 +93,7 @@ class WaylandStallTest : public testing::Test {
   std::unique_ptr<ChildProcess> StartRain(bool protocol_log = false) {
     Environment env = sway_.ClientEnv();
     if (protocol_log) env.Set("WAYLAND_DEBUG", "client");
-    auto saver = std::make_unique<ChildProcess>(ZELVAR_EXE, std::vector<std::string>{"/s"}, env);
-    EXPECT_TRUE(WaitUntil([&] {
-      for (const std::string& output : sway_.Outputs()) {
-        const auto shot = sway_.Screenshot(output);
-        if (!shot || CountRainPixels(*shot) == 0) return false;
-      }
-      return true;
-    })) << saver->Stderr();
-    return saver;
+    return sway_.StartRain(env);
   }
 
   void Quit(ChildProcess& saver) {

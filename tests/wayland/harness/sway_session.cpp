@@ -1,6 +1,7 @@
 #include "tests/wayland/harness/sway_session.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -210,6 +211,24 @@ int CountLitPixels(const platform::Image& image) {
   int lit = 0;
   for (const platform::Rgb pixel : image.pixels) lit += pixel != 0 ? 1 : 0;
   return lit;
+}
+
+std::unique_ptr<ChildProcess> SwaySession::StartRain(const Environment& env) const {
+  auto saver = std::make_unique<ChildProcess>(ZELVAR_EXE, std::vector<std::string>{"/s"}, env);
+  EXPECT_TRUE(WaitForRainEverywhere()) << saver->Stderr();
+  return saver;
+}
+
+bool SwaySession::WaitForRainEverywhere() const {
+  return xtest::WaitUntil([&] {
+    const std::vector<std::string> outputs = Outputs();
+    if (outputs.empty()) return false;
+    for (const std::string& output : outputs) {
+      const auto shot = Screenshot(output);
+      if (!shot || CountRainPixels(*shot) == 0) return false;
+    }
+    return true;
+  });
 }
 
 int CountRainPixels(const platform::Image& image) {

@@ -54,6 +54,13 @@ class SwaySession {
   // clients have their keyboard by then. True when wtype succeeded.
   bool Type(const std::vector<std::string>& args) const;
 
+  // Starts the saver full screen with `env` (ClientEnv() and more) and
+  // waits until every output shows rain; a failed test when it does not come.
+  std::unique_ptr<ChildProcess> StartRain(const Environment& env) const;
+  std::unique_ptr<ChildProcess> StartRain() const { return StartRain(ClientEnv()); }
+  // Waits until every output shows rain (so the saver is up and activated).
+  bool WaitForRainEverywhere() const;
+
   // Stops the compositor where it is (SIGSTOP), as a stall under load
   // would, and lets it go on (SIGCONT).
   void Pause();
