@@ -94,6 +94,14 @@ std::string WithEllipsis(std::string line, const std::function<int(std::string_v
 
 }  // namespace
 
+FontSpec ErrorBoxFont() {
+  FontSpec font;
+  font.face = "Liberation Sans";
+  font.height_px = 13;
+  font.bold = false;
+  return font;
+}
+
 ErrorBoxLayout LayOutErrorBox(const std::string& text,
                               const std::function<int(std::string_view)>& measure, int line_height,
                               int screen_width, int screen_height) {

@@ -12,11 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/form_window.h"
+#include "platform/image.h"
+
 namespace zelvar::platform {
 
 inline constexpr int kErrorBoxMargin = 16;
 inline constexpr int kErrorBoxButtonWidth = 80;
 inline constexpr int kErrorBoxButtonHeight = 26;
+// The box's look, the same on both backends that draw it.
+inline constexpr Rgb kErrorBoxFace = MakeRgb(0xF0, 0xF0, 0xF0);
+inline constexpr Rgb kErrorBoxInk = MakeRgb(0, 0, 0);
+inline constexpr Rgb kErrorBoxEdge = MakeRgb(0x80, 0x80, 0x80);
+// Liberation Sans, 13 pixels, regular.
+FontSpec ErrorBoxFont();
 
 struct ErrorBoxLayout {
   std::vector<std::string> lines;

@@ -23,21 +23,12 @@ constexpr const char* kAppId = "zelvar";
 constexpr int kMargin = kErrorBoxMargin;
 constexpr int kButtonWidth = kErrorBoxButtonWidth;
 constexpr int kButtonHeight = kErrorBoxButtonHeight;
-// The colours and font of the X11 box, so that both look alike.
-constexpr Rgb kFace = MakeRgb(0xF0, 0xF0, 0xF0);
-constexpr Rgb kInk = MakeRgb(0, 0, 0);
-constexpr Rgb kEdge = MakeRgb(0x80, 0x80, 0x80);
+constexpr Rgb kFace = kErrorBoxFace;
+constexpr Rgb kInk = kErrorBoxInk;
+constexpr Rgb kEdge = kErrorBoxEdge;
 // Where the compositor tells no output's size.
 constexpr int kFallbackScreenWidth = 1024;
 constexpr int kFallbackScreenHeight = 768;
-
-FontSpec BoxFont() {
-  FontSpec font;
-  font.face = "Liberation Sans";
-  font.height_px = 13;
-  font.bold = false;
-  return font;
-}
 
 void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
   const PixelBox box = area.Intersect(PixelBox{0, 0, target.width, target.height});
@@ -108,7 +99,7 @@ WlErrorBox::WlErrorBox(WaylandPlatform& platform, const std::string& caption,
                        const std::string& text)
     : platform_(platform),
       connection_(platform.connection()),
-      font_(BoxFont()),
+      font_(ErrorBoxFont()),
       layout_(LayOut(text, font_, connection_)),
       buffers_(connection_.shm(), layout_.width, layout_.height, 2),
       cursor_(connection_.compositor(), connection_.shm()) {

@@ -19,17 +19,9 @@ namespace {
 constexpr int kMargin = kErrorBoxMargin;
 constexpr int kButtonWidth = kErrorBoxButtonWidth;
 constexpr int kButtonHeight = kErrorBoxButtonHeight;
-constexpr Rgb kFace = MakeRgb(0xF0, 0xF0, 0xF0);
-constexpr Rgb kInk = MakeRgb(0, 0, 0);
-constexpr Rgb kEdge = MakeRgb(0x80, 0x80, 0x80);
-
-FontSpec BoxFont() {
-  FontSpec font;
-  font.face = "Liberation Sans";
-  font.height_px = 13;
-  font.bold = false;
-  return font;
-}
+constexpr Rgb kFace = kErrorBoxFace;
+constexpr Rgb kInk = kErrorBoxInk;
+constexpr Rgb kEdge = kErrorBoxEdge;
 
 class ErrorBox final : public X11WindowHandler {
  public:
@@ -67,7 +59,7 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
     : platform_(platform),
       display_(platform.display()),
       screen_(platform.screen()),
-      font_(display_, screen_, BoxFont()),
+      font_(display_, screen_, ErrorBoxFont()),
       face_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kFace),
       ink_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kInk),
       edge_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kEdge) {
