@@ -21,18 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import saver_figures  # noqa: E402  (the Release build)
-from x_host import HostWindow, Xvfb, cpu_seconds  # noqa: E402
+from x_host import HostWindow, Xvfb, build_release, cpu_seconds, memory_kib  # noqa: E402
 
 
-def memory_kib(pid):
-    figures = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            name, _, value = line.partition(":")
-            if name in ("VmRSS", "VmHWM"):
-                figures[name] = int(value.split()[0])
-    return figures
 
 
 def measure(exe, case, seconds):
@@ -61,7 +52,7 @@ def measure(exe, case, seconds):
             time.sleep(seconds)
             client1, server1, wall1 = cpu_seconds(saver.pid), cpu_seconds(server.process.pid), \
                 time.monotonic()
-            memory = memory_kib(saver.pid)
+            rss_kib, peak_kib = memory_kib(saver.pid)
             saver.send_signal(signal.SIGTERM)
             status = saver.wait(10)
             # It cleans up, then ends by the signal itself (Popen gives -n).
@@ -78,8 +69,8 @@ def measure(exe, case, seconds):
     return {
         "client": 100.0 * (client1 - client0) / wall,
         "server": 100.0 * (server1 - server0) / wall,
-        "rss_mib": memory.get("VmRSS", 0) / 1024.0,
-        "peak_mib": memory.get("VmHWM", 0) / 1024.0,
+        "rss_mib": rss_kib / 1024.0,
+        "peak_mib": peak_kib / 1024.0,
     }
 
 
@@ -88,7 +79,7 @@ def main():
     parser.add_argument("--exe", help="the program (default: build the Release one)")
     parser.add_argument("--seconds", type=float, default=10.0)
     args = parser.parse_args()
-    exe = args.exe or saver_figures.build_release()
+    exe = args.exe or build_release()
 
     print(f"{'case':>24} {'saver cpu %':>12} {'X server cpu %':>15} {'together %':>11} "
           f"{'RSS MiB':>8} {'peak RSS MiB':>13}")

@@ -22,23 +22,14 @@ import sys
 import tempfile
 import time
 
-from x_host import Xvfb, cpu_seconds, stop_process
+from x_host import Xvfb, build_release, cpu_seconds, memory_kib, stop_process
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 SHEET_WIDTH, SHEET_HEIGHT = 20, 822  # each of the two glyph sheets, logical pixels
 ERASER_WIDTH, ERASER_HEIGHT = 20, 100  # the eraser tile, logical pixels
 BYTES_PER_PIXEL = 4
 
 
-def build_release():
-    folder = os.path.join(ROOT, "build", "release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DZELVAR_TESTS=OFF", "-DZELVAR_BENCH=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", folder, "--target", "zelvar", "-j2"], check=True,
-                   stdout=subprocess.DEVNULL)
-    return os.path.join(folder, "app", "zelvar")
 
 
 def scale_for_dpi(dpi):
@@ -55,15 +46,6 @@ def scaled_picture_bytes(scale):
     return (sheets + eraser) * BYTES_PER_PIXEL
 
 
-def memory_kib(pid):
-    """(peak, current) resident set of the process in KiB."""
-    figures = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            key, _, value = line.partition(":")
-            if key in ("VmHWM", "VmRSS"):
-                figures[key] = int(value.split()[0])
-    return figures.get("VmHWM", 0), figures.get("VmRSS", 0)
 
 
 def set_xft_dpi(number, dpi, env):
@@ -98,8 +80,8 @@ def measure(exe, width, height, dpi, warmup, seconds):
             wall = time.monotonic() - started
             program_cpu = cpu_seconds(saver.pid) - program_before
             server_cpu = cpu_seconds(server.process.pid) - server_before
-            program_peak, _ = memory_kib(saver.pid)
-            _, server_rss = memory_kib(server.process.pid)
+            _, program_peak = memory_kib(saver.pid)
+            server_rss, _ = memory_kib(server.process.pid)
             saver.send_signal(signal.SIGTERM)
             saver.wait()
             with open(tick_log) as f:

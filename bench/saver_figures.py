@@ -20,19 +20,10 @@ import sys
 import tempfile
 import time
 
-from x_host import Xvfb, cpu_seconds
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from x_host import Xvfb, build_release, cpu_seconds
 
 
-def build_release():
-    folder = os.path.join(ROOT, "build", "release")
-    subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DZELVAR_TESTS=OFF", "-DZELVAR_BENCH=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", folder, "--target", "zelvar", "-j2"], check=True,
-                   stdout=subprocess.DEVNULL)
-    return os.path.join(folder, "app", "zelvar")
+
 
 
 class ScreenReader:

@@ -33,8 +33,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import saver_figures  # noqa: E402  (shares the build, Xvfb and /proc readers)
-from x_host import cpu_seconds, stop_process  # noqa: E402
+import saver_figures  # noqa: E402  (the X11 comparison reads the screen through it)
+from x_host import build_release, cpu_seconds, memory_kib, stop_process  # noqa: E402
 
 
 class Sway:
@@ -89,16 +89,6 @@ class Sway:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
-def memory_kib(pid):
-    """The process's resident memory now and at its peak, in KiB."""
-    rss = peak = 0
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                rss = int(line.split()[1])
-            elif line.startswith("VmHWM:"):
-                peak = int(line.split()[1])
-    return rss, peak
 
 
 def start_saver(exe, env, any_green, runtime):
@@ -222,7 +212,7 @@ def main():
     parser.add_argument("--before-exe")
     parser.add_argument("--stop-seconds", type=float, default=10.0)
     args = parser.parse_args()
-    exe = args.exe or saver_figures.build_release()
+    exe = args.exe or build_release()
 
     if args.monitors:
         monitors(exe, args.seconds)

@@ -12,6 +12,32 @@ import subprocess
 import time
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def build_release():
+    """Builds the program in build/release (no tests, no benchmarks); its path."""
+    folder = os.path.join(ROOT, "build", "release")
+    subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=Release", "-DZELVAR_TESTS=OFF", "-DZELVAR_BENCH=OFF"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", folder, "--target", "zelvar", "-j2"], check=True,
+                   stdout=subprocess.DEVNULL)
+    return os.path.join(folder, "app", "zelvar")
+
+
+def memory_kib(pid):
+    """The process's resident memory now and at its peak, in KiB."""
+    rss = peak = 0
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1])
+            elif line.startswith("VmHWM:"):
+                peak = int(line.split()[1])
+    return rss, peak
+
+
 def stop_process(process, grace=5):
     """SIGTERM, then SIGKILL when it has not ended within `grace` seconds."""
     if process.poll() is None:

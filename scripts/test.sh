@@ -58,9 +58,10 @@ ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 # The Wine tests run the Windows build, the same in both configurations: once is enough.
 echo "== tests: asan"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --label-exclude wine || status=1
-# Clang: everything but the Wine and sway sessions, which exercise no code of its own.
+# Clang: everything but the Wine and sway sessions and the long monitor runs under Xvfb, which
+# exercise no code of their own that the Release and ASan runs leave out.
 echo "== tests: clang"
-ctest --test-dir build/clang --output-on-failure -j "$jobs" --label-exclude 'wine|wayland' ||
+ctest --test-dir build/clang --output-on-failure -j "$jobs" --label-exclude 'wine|wayland|x11_slow' ||
   status=1
 
 echo "== packages"

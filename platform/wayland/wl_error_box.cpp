@@ -17,12 +17,6 @@
 namespace zelvar::platform {
 namespace {
 
-constexpr int kMargin = kErrorBoxMargin;
-constexpr int kButtonWidth = kErrorBoxButtonWidth;
-constexpr int kButtonHeight = kErrorBoxButtonHeight;
-constexpr Rgb kFace = kErrorBoxFace;
-constexpr Rgb kInk = kErrorBoxInk;
-constexpr Rgb kEdge = kErrorBoxEdge;
 // Where the compositor tells no output's size.
 constexpr int kFallbackScreenWidth = 1024;
 constexpr int kFallbackScreenHeight = 768;
@@ -97,8 +91,8 @@ WlErrorBox::~WlErrorBox() {
 }
 
 bool WlErrorBox::OverButton(double x, double y) const {
-  return x >= layout_.button_x && x < layout_.button_x + kButtonWidth && y >= layout_.button_y &&
-         y < layout_.button_y + kButtonHeight;
+  return x >= layout_.button_x && x < layout_.button_x + kErrorBoxButtonWidth &&
+         y >= layout_.button_y && y < layout_.button_y + kErrorBoxButtonHeight;
 }
 
 void WlErrorBox::HandleInput(const WlInputEvent& event) {
@@ -147,23 +141,29 @@ void WlErrorBox::AfterDispatch() {
 }
 
 void WlErrorBox::Paint(const PixelView& target) {
-  Fill(target, PixelBox{0, 0, target.width, target.height}, kFace);
+  Fill(target, PixelBox{0, 0, target.width, target.height}, kErrorBoxFace);
   const PixelBox all{0, 0, target.width, target.height};
-  int top = kMargin;
+  int top = kErrorBoxMargin;
   for (const std::string& line : layout_.lines) {
-    font_.Draw(target, all, kMargin, top, line, kInk);
+    font_.Draw(target, all, kErrorBoxMargin, top, line, kErrorBoxInk);
     top += font_.LineHeight();
   }
   // The button: a one-pixel frame with its label centred.
   const int x = layout_.button_x;
   const int y = layout_.button_y;
-  Fill(target, PixelBox{x, y, x + kButtonWidth, y + 1}, kEdge);
-  Fill(target, PixelBox{x, y + kButtonHeight - 1, x + kButtonWidth, y + kButtonHeight}, kEdge);
-  Fill(target, PixelBox{x, y, x + 1, y + kButtonHeight}, kEdge);
-  Fill(target, PixelBox{x + kButtonWidth - 1, y, x + kButtonWidth, y + kButtonHeight}, kEdge);
+  Fill(target, PixelBox{x, y, x + kErrorBoxButtonWidth, y + 1}, kErrorBoxEdge);
+  Fill(target,
+       PixelBox{x, y + kErrorBoxButtonHeight - 1, x + kErrorBoxButtonWidth,
+                y + kErrorBoxButtonHeight},
+       kErrorBoxEdge);
+  Fill(target, PixelBox{x, y, x + 1, y + kErrorBoxButtonHeight}, kErrorBoxEdge);
+  Fill(target,
+       PixelBox{x + kErrorBoxButtonWidth - 1, y, x + kErrorBoxButtonWidth,
+                y + kErrorBoxButtonHeight},
+       kErrorBoxEdge);
   const std::string label = "OK";
-  font_.Draw(target, all, x + (kButtonWidth - font_.Measure(label)) / 2,
-             y + (kButtonHeight - font_.LineHeight()) / 2, label, kInk);
+  font_.Draw(target, all, x + (kErrorBoxButtonWidth - font_.Measure(label)) / 2,
+             y + (kErrorBoxButtonHeight - font_.LineHeight()) / 2, label, kErrorBoxInk);
 }
 
 }  // namespace

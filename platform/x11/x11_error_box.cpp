@@ -16,13 +16,6 @@
 namespace zelvar::platform {
 namespace {
 
-constexpr int kMargin = kErrorBoxMargin;
-constexpr int kButtonWidth = kErrorBoxButtonWidth;
-constexpr int kButtonHeight = kErrorBoxButtonHeight;
-constexpr Rgb kFace = kErrorBoxFace;
-constexpr Rgb kInk = kErrorBoxInk;
-constexpr Rgb kEdge = kErrorBoxEdge;
-
 class ErrorBox final : public X11WindowHandler {
  public:
   ErrorBox(X11Platform& platform, const std::string& caption, const std::string& text);
@@ -60,9 +53,12 @@ ErrorBox::ErrorBox(X11Platform& platform, const std::string& caption, const std:
       display_(platform.display()),
       screen_(platform.screen()),
       font_(display_, screen_, ErrorBoxFont()),
-      face_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kFace),
-      ink_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kInk),
-      edge_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_), kEdge) {
+      face_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
+            kErrorBoxFace),
+      ink_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
+           kErrorBoxInk),
+      edge_(display_, DefaultVisual(display_, screen_), DefaultColormap(display_, screen_),
+            kErrorBoxEdge) {
   const ErrorBoxLayout layout = LayOutErrorBox(
       text, [this](std::string_view part) { return font_.Measure(std::string(part)); },
       font_.LineHeight(), DisplayWidth(display_, screen_), DisplayHeight(display_, screen_));
@@ -110,8 +106,8 @@ ErrorBox::~ErrorBox() {
 }
 
 bool ErrorBox::OverButton(int x, int y) const {
-  return x >= button_x_ && x < button_x_ + kButtonWidth && y >= button_y_ &&
-         y < button_y_ + kButtonHeight;
+  return x >= button_x_ && x < button_x_ + kErrorBoxButtonWidth && y >= button_y_ &&
+         y < button_y_ + kErrorBoxButtonHeight;
 }
 
 void ErrorBox::Paint() {
@@ -119,20 +115,23 @@ void ErrorBox::Paint() {
   const XftColor* edge = edge_.get();
   XftDrawRect(draw_, face_.get(), 0, 0, static_cast<unsigned>(width_),
               static_cast<unsigned>(height_));
-  int y = kMargin + font_.Ascent();
+  int y = kErrorBoxMargin + font_.Ascent();
   for (const std::string& line : lines_) {
-    XftDrawStringUtf8(draw_, ink, font_.get(), kMargin, y,
+    XftDrawStringUtf8(draw_, ink, font_.get(), kErrorBoxMargin, y,
                       reinterpret_cast<const FcChar8*>(line.data()), static_cast<int>(line.size()));
     y += font_.LineHeight();
   }
   // The button: a one-pixel frame with its label centred.
-  XftDrawRect(draw_, edge, button_x_, button_y_, kButtonWidth, 1);
-  XftDrawRect(draw_, edge, button_x_, button_y_ + kButtonHeight - 1, kButtonWidth, 1);
-  XftDrawRect(draw_, edge, button_x_, button_y_, 1, kButtonHeight);
-  XftDrawRect(draw_, edge, button_x_ + kButtonWidth - 1, button_y_, 1, kButtonHeight);
+  XftDrawRect(draw_, edge, button_x_, button_y_, kErrorBoxButtonWidth, 1);
+  XftDrawRect(draw_, edge, button_x_, button_y_ + kErrorBoxButtonHeight - 1, kErrorBoxButtonWidth,
+              1);
+  XftDrawRect(draw_, edge, button_x_, button_y_, 1, kErrorBoxButtonHeight);
+  XftDrawRect(draw_, edge, button_x_ + kErrorBoxButtonWidth - 1, button_y_, 1,
+              kErrorBoxButtonHeight);
   const std::string label = "OK";
-  const int label_x = button_x_ + (kButtonWidth - font_.Measure(label)) / 2;
-  const int label_y = button_y_ + (kButtonHeight + 2 * font_.Ascent() - font_.LineHeight()) / 2;
+  const int label_x = button_x_ + (kErrorBoxButtonWidth - font_.Measure(label)) / 2;
+  const int label_y =
+      button_y_ + (kErrorBoxButtonHeight + 2 * font_.Ascent() - font_.LineHeight()) / 2;
   XftDrawStringUtf8(draw_, ink, font_.get(), label_x, label_y,
                     reinterpret_cast<const FcChar8*>(label.data()), static_cast<int>(label.size()));
 }
