@@ -90,7 +90,7 @@ class RasterLabel final : public RasterControlOf<Label> {
   RasterLabel(std::function<void()> on_change, const std::string& caption, const FontSpec& font,
               Rgb background, int left, int top)
       : RasterControlOf(std::move(on_change), left, top),
-        spec_(font),
+        font_spec_(font),
         font_(font),
         colour_(ResolveColour(font.colour)),
         background_(background) {
@@ -117,15 +117,15 @@ class RasterLabel final : public RasterControlOf<Label> {
     if (scale <= 1) return font_;
     std::unique_ptr<RasterFont>& font = scaled_fonts_[scale];
     if (!font) {
-      FontSpec spec = spec_;
-      spec.height_px *= scale;
-      font = std::make_unique<RasterFont>(spec);
+      FontSpec enlarged = font_spec_;
+      enlarged.height_px *= scale;
+      font = std::make_unique<RasterFont>(enlarged);
     }
     return *font;
   }
 
   std::string caption_;
-  FontSpec spec_;
+  FontSpec font_spec_;
   RasterFont font_;
   std::map<int, std::unique_ptr<RasterFont>> scaled_fonts_;
   Rgb colour_;
