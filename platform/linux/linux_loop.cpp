@@ -1,11 +1,37 @@
 #include "platform/linux/linux_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/handler_errors.h"
 #include "platform/linux/signals.h"
 
 namespace zelvar::platform {
+
+void FormLoopSaver::Start() {
+  activation_pending_ = true;
+  SetTimer(true);
+}
+
+void FormLoopSaver::SetTimer(bool enabled) {
+  if (enabled) {
+    deadline_ = Clock::now() + interval_;
+  } else {
+    deadline_.reset();
+  }
+}
+
+bool FormLoopSaver::TakeActivation() {
+  const bool pending = std::exchange(activation_pending_, false);
+  if (pending) activated_ = true;
+  return pending;
+}
+
+void FormLoopSaver::FireTimer() {
+  BeforeTick();
+  deadline_ = Clock::now() + interval_;
+  events_.Timer();
+}
 
 LinuxLoop::LinuxLoop(Platform& platform, LoopSource& source)
     : platform_(platform), source_(source) {}

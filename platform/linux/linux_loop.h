@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/linux/tick_log.h"
+#include "platform/window.h"
 
 namespace zelvar::platform {
 
@@ -36,6 +37,43 @@ class LoopSaver {
 
  protected:
   ~LoopSaver() = default;
+};
+
+// The LoopSaver of both backends' saver windows: the activation, the timer
+// and the close, delivered to the window's form. A window forwards
+// SaverWindow::SetTimerEnabled to SetTimer and calls Start() once shown.
+class FormLoopSaver : public LoopSaver {
+ public:
+  FormLoopSaver(FormEvents& events, int timer_interval_ms)
+      : events_(events), interval_(std::chrono::milliseconds(timer_interval_ms)) {}
+
+  // The window is shown: the form is due to be activated before anything
+  // else is delivered, and the timer runs from here.
+  void Start();
+  // false stops the timer; true starts it afresh, one interval from now.
+  void SetTimer(bool enabled);
+  // Whether the form has been activated.
+  bool activated() const { return activated_; }
+
+  // --- LoopSaver ---
+  // True the first time after Start() only.
+  bool TakeActivation() override;
+  void Activate() override { events_.Activate(); }
+  std::optional<Clock::time_point> deadline() const override { return deadline_; }
+  void FireTimer() override;
+  void CloseRequest() override { events_.CloseRequest(); }
+
+ protected:
+  ~FormLoopSaver() = default;
+  // The backend's own work at each tick, before the form's.
+  virtual void BeforeTick() {}
+
+ private:
+  FormEvents& events_;
+  Clock::duration interval_;
+  std::optional<Clock::time_point> deadline_;
+  bool activation_pending_ = false;
+  bool activated_ = false;
 };
 
 // Runs one handler call; what escapes it is reported.

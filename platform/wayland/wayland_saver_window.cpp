@@ -82,10 +82,10 @@ struct WaylandSaverWindow::Listeners {
 
 WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events,
                                        int timer_interval_ms)
-    : platform_(platform),
+    : FormLoopSaver(events, timer_interval_ms),
+      platform_(platform),
       connection_(platform.connection()),
-      events_(events),
-      interval_(std::chrono::milliseconds(timer_interval_ms)) {
+      events_(events) {
   if (connection_.layer_shell() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
   }
@@ -112,8 +112,7 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
     TearDown();
     throw;
   }
-  activation_pending_ = true;
-  deadline_ = Clock::now() + interval_;
+  Start();
 }
 
 WaylandSaverWindow::~WaylandSaverWindow() {
@@ -265,31 +264,11 @@ void WaylandSaverWindow::Relayout() {
   }
   surface_.DrawInto(std::move(targets));
   // Before the activation there is no scene yet; the activation builds it.
-  if (activated_) events_.MonitorsChanged();
+  if (activated()) events_.MonitorsChanged();
 }
 
 void WaylandSaverWindow::AfterDispatch() {
   SyncOutputs();
-}
-
-bool WaylandSaverWindow::TakeActivation() {
-  const bool pending = activation_pending_;
-  activation_pending_ = false;
-  if (pending) activated_ = true;
-  return pending;
-}
-
-void WaylandSaverWindow::SetTimerEnabled(bool enabled) {
-  if (enabled) {
-    deadline_ = Clock::now() + interval_;
-  } else {
-    deadline_.reset();
-  }
-}
-
-void WaylandSaverWindow::FireTimer() {
-  deadline_ = Clock::now() + interval_;
-  events_.Timer();
 }
 
 void WaylandSaverWindow::Present() {

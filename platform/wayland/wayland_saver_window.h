@@ -46,7 +46,7 @@ namespace zelvar::platform {
 class WaylandSaverWindow final : public SaverWindow,
                                  public WlSurfaceHandler,
                                  public WlLoopClient,
-                                 public LoopSaver {
+                                 public FormLoopSaver {
  public:
   // Puts a surface on every output and waits until the compositor has sized
   // them all. Throws std::runtime_error when it cannot.
@@ -55,20 +55,11 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandSaverWindow(const WaylandSaverWindow&) = delete;
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
 
-  void SetTimerEnabled(bool enabled) override;
+  void SetTimerEnabled(bool enabled) override { SetTimer(enabled); }
   std::vector<Monitor> Monitors() override { return monitors_; }
   DeviceContext* Surface() override { return &surface_; }
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
-
-  // --- LoopSaver ---
-  // True once, when the form is due to be activated.
-  bool TakeActivation() override;
-  void Activate() override { events_.Activate(); }
-  // The system's close command (a termination signal).
-  void CloseRequest() override { events_.CloseRequest(); }
-  std::optional<Clock::time_point> deadline() const override { return deadline_; }
-  void FireTimer() override;
 
   // Hands every surface's changes to the compositor: one commit each whose
   // last frame callback has come.
@@ -97,10 +88,6 @@ class WaylandSaverWindow final : public SaverWindow,
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   std::vector<Monitor> monitors_;  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;
-  Clock::duration interval_;
-  std::optional<Clock::time_point> deadline_;
-  bool activation_pending_ = false;
-  bool activated_ = false;
   bool cursor_hidden_ = false;
   PointerButtons buttons_{events_};
   bool closed_ = false;                              // every surface was closed by the compositor

@@ -56,10 +56,10 @@ std::optional<MouseButton> SaverButton(unsigned int button) {
 X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events,
                                const std::string& caption, int timer_interval_ms,
                                const std::optional<HostWindow>& host)
-    : platform_(platform),
+    : FormLoopSaver(events, timer_interval_ms),
+      platform_(platform),
       events_(events),
-      hosted_(host.has_value()),
-      interval_(std::chrono::milliseconds(timer_interval_ms)) {
+      hosted_(host.has_value()) {
   Display* d = platform_.display();
   root_ = RootWindow(d, platform_.screen());
   monitor_source_ = ProbeMonitorSource(d);
@@ -70,7 +70,7 @@ X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events,
   }
   monitors_ = ReadMonitors();
   XFlush(d);
-  deadline_ = Clock::now() + interval_;
+  Start();
 }
 
 void X11SaverWindow::CreateOwnWindow(const std::string& caption) {
@@ -227,24 +227,8 @@ void X11SaverWindow::PointerHiddenChanged(bool hidden) {
   }
 }
 
-void X11SaverWindow::SetTimerEnabled(bool enabled) {
-  if (enabled) {
-    deadline_ = Clock::now() + interval_;
-  } else {
-    deadline_.reset();
-  }
-}
-
-bool X11SaverWindow::TakeActivation() {
-  const bool pending = activation_pending_;
-  activation_pending_ = false;
-  return pending;
-}
-
-void X11SaverWindow::FireTimer() {
+void X11SaverWindow::BeforeTick() {
   if (hold_) hold_->Tick(GrabCursor());
-  deadline_ = Clock::now() + interval_;
-  events_.Timer();
 }
 
 void X11SaverWindow::HandleEvent(const XEvent& event) {

@@ -33,7 +33,7 @@
 
 namespace zelvar::platform {
 
-class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public LoopSaver {
+class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public FormLoopSaver {
  public:
   // Without `host`: creates, maps and raises the saver's own window and takes
   // both grabs. With `host`: clears the host's window to black; throws
@@ -47,21 +47,13 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   X11SaverWindow& operator=(const X11SaverWindow&) = delete;
 
   // --- SaverWindow ---
-  void SetTimerEnabled(bool enabled) override;
+  void SetTimerEnabled(bool enabled) override { SetTimer(enabled); }
   std::vector<Monitor> Monitors() override { return monitors_; }
   DeviceContext* Surface() override { return surface_.get(); }
   bool Hosted() const override { return hosted_; }
 
   // --- X11WindowHandler: the window's and the root's events ---
   void HandleEvent(const XEvent& event) override;
-
-  // --- LoopSaver ---
-  void Activate() override { events_.Activate(); }
-  // True the first time only: the loop activates the form before anything else.
-  bool TakeActivation() override;
-  std::optional<Clock::time_point> deadline() const override { return deadline_; }
-  void FireTimer() override;
-  void CloseRequest() override { events_.CloseRequest(); }
 
   // Lets go of the keyboard and the pointer (for a box that must be usable
   // meanwhile) and takes them again (what it cannot take at once, it takes
@@ -71,6 +63,8 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
 
  protected:
   void PointerHiddenChanged(bool hidden) override;
+  // Takes what grabs it could not take before.
+  void BeforeTick() override;
 
  private:
   void CreateOwnWindow(const std::string& caption);
@@ -87,8 +81,6 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   X11Platform& platform_;
   FormEvents& events_;
   const bool hosted_;
-  Clock::duration interval_;
-  std::optional<Clock::time_point> deadline_;
   Window window_ = None;
   Window root_ = None;
   long root_mask_before_ = NoEventMask;  // this client's selection on the root before ours
@@ -101,7 +93,6 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   int height_ = 0;
   std::vector<Monitor> monitors_;
   std::unique_ptr<X11DrawableDC> surface_;
-  bool activation_pending_ = true;
   PointerButtons buttons_{events_};
 };
 
