@@ -7,6 +7,10 @@ namespace {
 
 constexpr int kPreferredTextWidth = 560;
 constexpr int kMinWidth = 200;
+// The smallest screen the box is laid out for; below it a box that fits
+// would have no room for its text or its button.
+constexpr int kSmallestScreenWidth = 320;
+constexpr int kSmallestScreenHeight = 240;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 // The byte length of the UTF-8 sequence starting at text[at]; a stray byte
@@ -105,11 +109,12 @@ FontSpec ErrorBoxFont() {
 ErrorBoxLayout LayOutErrorBox(const std::string& text,
                               const std::function<int(std::string_view)>& measure, int line_height,
                               int screen_width, int screen_height) {
-  const int max_text_width =
-      std::max(1, std::min(kPreferredTextWidth, screen_width - 2 * kErrorBoxMargin));
+  const int room_width = std::max(screen_width, kSmallestScreenWidth);
+  const int room_height = std::max(screen_height, kSmallestScreenHeight);
+  const int max_text_width = std::min(kPreferredTextWidth, room_width - 2 * kErrorBoxMargin);
   const int chrome_height = 3 * kErrorBoxMargin + kErrorBoxButtonHeight;
   const auto max_lines = static_cast<std::size_t>(
-      std::max(1, (screen_height - chrome_height) / std::max(1, line_height)));
+      std::max(1, (room_height - chrome_height) / std::max(1, line_height)));
 
   Wrapper wrapper(measure, max_text_width, max_lines);
   bool complete = true;
@@ -129,8 +134,7 @@ ErrorBoxLayout LayOutErrorBox(const std::string& text,
   }
   int text_width = 0;
   for (const std::string& line : layout.lines) text_width = std::max(text_width, measure(line));
-  layout.width =
-      std::min(std::max(kMinWidth, text_width + 2 * kErrorBoxMargin), std::max(1, screen_width));
+  layout.width = std::min(std::max(kMinWidth, text_width + 2 * kErrorBoxMargin), room_width);
   layout.height = chrome_height + static_cast<int>(layout.lines.size()) * line_height;
   layout.x = std::max(0, (screen_width - layout.width) / 2);
   layout.y = std::max(0, (screen_height - layout.height) / 2);

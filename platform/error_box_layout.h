@@ -2,10 +2,12 @@
 // Where the error box's text, button and the box itself go, from the text,
 // the font's measures and the screen's size, for the backends that draw
 // their own box (X11, Wayland). Pure, so that it can be tested without a
-// server. The box never leaves the screen (unless the screen is
-// smaller than an empty box): lines are broken at spaces, words wider than
-// the box at characters, and text past the last line that fits is cut with an
-// ellipsis. The whole text goes to standard error elsewhere.
+// server. The box never leaves a screen of at least 320 x 240 pixels: lines
+// are broken at spaces, words wider than the box at characters, and text past
+// the last line that fits is cut with an ellipsis. A smaller screen gets the
+// box laid out as for 320 x 240 at its top-left corner, so that the box keeps
+// the size its text and button need (Return still dismisses what cannot be
+// seen). The whole text goes to standard error elsewhere.
 
 #include <functional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace zelvar::platform {
@@ -103,13 +104,49 @@ TEST(ErrorBoxLayout, StaysOnASmallScreenAndShowsTheStartOfTheText) {
   }
 }
 
-TEST(ErrorBoxLayout, AScreenSmallerThanAnEmptyBoxStillGetsOneLineAtItsCorner) {
-  const ErrorBoxLayout layout = LayOut(Repeat("WORD ", 100), 60, 40);
-  EXPECT_EQ(layout.x, 0);
-  EXPECT_EQ(layout.y, 0);
-  EXPECT_LE(layout.width, 60);
-  ASSERT_EQ(layout.lines.size(), 1u);
-  EXPECT_TRUE(EndsWith(layout.lines[0], kEllipsis));
+// A screen smaller than the smallest one the box is laid out for (320 x 240)
+// in either direction gets the box laid out as for one of that size: its
+// lines, its size and its button stay what the text needs, the button inside
+// the box, and the box starts at the screen's edge where it does not fit.
+TEST(ErrorBoxLayout, OnATinyScreenKeepsTheSizeItsTextNeeds) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case texts[] = {
+      {"short", "'ABC' is not a valid integer value"},
+      {"long", Repeat("WORD ", 100)},
+  };
+  struct Screen {
+    int width;
+    int height;
+  };
+  for (const Case& text : texts) {
+    for (const Screen screen : {Screen{1, 1}, Screen{20, 20}, Screen{60, 40}, Screen{319, 239},
+                                Screen{1, 768}, Screen{1024, 1}}) {
+      SCOPED_TRACE(std::string(text.name) + " on " + std::to_string(screen.width) + "x" +
+                   std::to_string(screen.height));
+      const ErrorBoxLayout layout = LayOut(text.text, screen.width, screen.height);
+      const ErrorBoxLayout wanted =
+          LayOut(text.text, std::max(screen.width, 320), std::max(screen.height, 240));
+      EXPECT_EQ(layout.lines, wanted.lines);
+      EXPECT_EQ(layout.width, wanted.width);
+      EXPECT_EQ(layout.height, wanted.height);
+      EXPECT_EQ(layout.x, std::max(0, (screen.width - layout.width) / 2));
+      EXPECT_EQ(layout.y, std::max(0, (screen.height - layout.height) / 2));
+      EXPECT_GE(layout.width, 2 * kErrorBoxMargin + kErrorBoxButtonWidth);
+      EXPECT_GE(layout.button_x, 0);
+      EXPECT_LE(layout.button_x + kErrorBoxButtonWidth, layout.width);
+      EXPECT_GE(layout.button_y,
+                kErrorBoxMargin + static_cast<int>(layout.lines.size()) * kLineHeight);
+      EXPECT_LE(layout.button_y + kErrorBoxButtonHeight, layout.height);
+      for (const std::string& line : layout.lines) {
+        EXPECT_LE(Measure(line) + 2 * kErrorBoxMargin, layout.width) << line;
+      }
+    }
+  }
+  // The short text is one line at its own width, as on a large screen.
+  EXPECT_EQ(LayOut(texts[0].text, 20, 20).width, LayOut(texts[0].text, 1024, 768).width);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/error_box_layout.h"
@@ -12,7 +13,6 @@
 #include "platform/wayland/wl_connection.h"
 #include "platform/wayland/wl_fixed_toplevel.h"
 #include "platform/wayland/wl_pointer_cursor.h"
-#include "platform/wayland/wl_shm_buffer.h"
 
 namespace zelvar::platform {
 namespace {
@@ -48,7 +48,6 @@ class WlErrorBox final : public WlSurfaceHandler, public WlLoopClient {
   WlConnection& connection_;
   RasterFont font_;
   ErrorBoxLayout layout_;
-  ShmBufferSet buffers_;
   WlPointerCursor cursor_;
   WlFixedToplevel toplevel_;
   bool dismissed_ = false;
@@ -77,9 +76,8 @@ WlErrorBox::WlErrorBox(WaylandPlatform& platform, const std::string& caption,
       connection_(platform.connection()),
       font_(ErrorBoxFont()),
       layout_(LayOut(text, font_, connection_)),
-      buffers_(connection_.shm(), layout_.width, layout_.height, 2),
       cursor_(connection_.compositor(), connection_.shm()),
-      toplevel_(connection_, caption, layout_.width, layout_.height) {
+      toplevel_(connection_, caption, layout_.width, layout_.height, kErrorBoxFace) {
   connection_.AddSurfaceHandler(toplevel_.surface(), this);
   platform_.AddLoopClient(this);
   toplevel_.CommitFirst();
@@ -95,7 +93,12 @@ bool WlErrorBox::OverButton(double x, double y) const {
          y >= layout_.button_y && y < layout_.button_y + kErrorBoxButtonHeight;
 }
 
-void WlErrorBox::HandleInput(const WlInputEvent& event) {
+void WlErrorBox::HandleInput(const WlInputEvent& surface_event) {
+  // Positions relative to the box's own area; the frame keeps what is its
+  // own.
+  const std::optional<WlInputEvent> content = toplevel_.ToContent(surface_event);
+  if (!content) return;
+  const WlInputEvent& event = *content;
   switch (event.kind) {
     case WlInputEvent::Kind::PointerEnter:
       cursor_.Show(connection_.pointer(), event.serial, PointerShape::Default);
@@ -132,12 +135,13 @@ void WlErrorBox::HandleInput(const WlInputEvent& event) {
 
 void WlErrorBox::AfterDispatch() {
   if (toplevel_.close_requested()) {
+    // The compositor's close request or the drawn close control: as OK.
     dismissed_ = true;
     return;
   }
   // The box never changes once painted: it is painted again only when a
   // configure asks for a commit, into a buffer the compositor has let go of.
-  toplevel_.Present(buffers_, [this](const PixelView& target) { Paint(target); });
+  toplevel_.Present([this](const PixelView& target) { Paint(target); });
 }
 
 void WlErrorBox::Paint(const PixelView& target) {

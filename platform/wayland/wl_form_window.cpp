@@ -15,7 +15,6 @@
 #include "platform/wayland/wl_connection.h"
 #include "platform/wayland/wl_fixed_toplevel.h"
 #include "platform/wayland/wl_pointer_cursor.h"
-#include "platform/wayland/wl_shm_buffer.h"
 
 namespace zelvar::platform {
 namespace {
@@ -25,16 +24,13 @@ namespace {
 // labels then sit where they do there.
 constexpr int kAssumedFrameSide = 3;
 
-// Two buffers: one the compositor shows, one to paint a change into.
-constexpr int kBuffers = 2;
-
 // Listeners only record what the compositor said; the window acts on it
 // after the dispatch (AfterDispatch), where the loop reports errors.
 //
 // On an output of scale s the window is painted at s times its size with
-// buffer scale s, so the compositor enlarges nothing and the text stays
-// sharp. Its scale is the largest of the outputs it is on, and before the
-// compositor says where it is, the largest of all outputs.
+// buffer scale s, so the compositor enlarges nothing and the text (and the
+// title bar the window may draw) stays sharp. Its scale is the largest of the outputs it is on, and
+// before the compositor says where it is, the largest of all outputs.
 class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public WlLoopClient {
  public:
   WlFormWindow(WaylandPlatform& platform, const FormDefinition& definition);
@@ -60,9 +56,8 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public Wl
   static void SurfaceLeave(void* data, wl_surface*, wl_output* output);
 
   // Paints and commits when there is something new to show and the
-  // compositor has configured the window. With both buffers still with the
-  // compositor it asks for a frame callback, by which one comes back, and
-  // tries again after it.
+  // compositor has configured the window, at the scale of the outputs it is
+  // on.
   void Present();
   void ShowPointer(PointerShape shape);
   // The scale the window should be painted at now.
@@ -73,8 +68,7 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public Wl
   FormRaster raster_;
   FormPointer pointer_{raster_};
   int scale_ = 1;
-  std::unique_ptr<ShmBufferSet> buffers_;  // at the window's size times scale_
-  std::vector<wl_output*> entered_;        // the outputs the window is on
+  std::vector<wl_output*> entered_;  // the outputs the window is on
   WlPointerCursor cursor_;
   WlFixedToplevel toplevel_;
   bool shown_ = false;
@@ -87,15 +81,13 @@ WlFormWindow::WlFormWindow(WaylandPlatform& platform, const FormDefinition& defi
       connection_(platform.connection()),
       raster_(definition.client_width, definition.client_height, ResolveColour(definition.colour)),
       scale_(connection_.LargestScale()),
-      buffers_(std::make_unique<ShmBufferSet>(connection_.shm(), definition.client_width * scale_,
-                                              definition.client_height * scale_, kBuffers)),
       cursor_(connection_.compositor(), connection_.shm()),
-      toplevel_(connection_, definition.caption, definition.client_width,
-                definition.client_height) {
+      toplevel_(connection_, definition.caption, definition.client_width, definition.client_height,
+                ResolveColour(definition.colour)) {
   static constexpr wl_surface_listener kSurfaceOutputs = {.enter = SurfaceEnter,
                                                           .leave = SurfaceLeave};
   wl_surface_add_listener(toplevel_.surface(), &kSurfaceOutputs, this);
-  wl_surface_set_buffer_scale(toplevel_.surface(), scale_);
+  toplevel_.SetScale(scale_);
   raster_.SetOnChange([this] { toplevel_.MarkDirty(); });
   connection_.AddSurfaceHandler(toplevel_.surface(), this);
   platform_.AddLoopClient(this);
@@ -133,7 +125,8 @@ int WlFormWindow::WantedScale() const {
 
 void WlFormWindow::AfterDispatch() {
   if (toplevel_.close_requested()) {
-    // The main window: closing it ends the loop, and with it the program.
+    // The main window: closing it (the compositor's close request or the
+    // drawn close control) ends the loop, and with it the program.
     toplevel_.ClearCloseRequest();
     platform_.Terminate();
     return;
@@ -142,17 +135,10 @@ void WlFormWindow::AfterDispatch() {
 }
 
 void WlFormWindow::Present() {
-  if (const int wanted = WantedScale(); wanted != scale_) {
-    // Buffers the compositor still shows may go: it keeps its own mapping
-    // of their memory until the next commit replaces them.
-    scale_ = wanted;
-    buffers_ = std::make_unique<ShmBufferSet>(connection_.shm(), raster_.Width() * scale_,
-                                              raster_.Height() * scale_, kBuffers);
-    wl_surface_set_buffer_scale(toplevel_.surface(), scale_);
-    toplevel_.MarkDirty();
-  }
+  scale_ = WantedScale();
+  toplevel_.SetScale(scale_);
   if (!shown_) return;
-  toplevel_.Present(*buffers_, [this](const PixelView& target) { raster_.Paint(target, scale_); });
+  toplevel_.Present([this](const PixelView& target) { raster_.Paint(target, scale_); });
 }
 
 void WlFormWindow::ShowPointer(PointerShape shape) {
@@ -161,7 +147,11 @@ void WlFormWindow::ShowPointer(PointerShape shape) {
   cursor_.Show(connection_.pointer(), enter_serial_, shape);
 }
 
-void WlFormWindow::HandleInput(const WlInputEvent& event) {
+void WlFormWindow::HandleInput(const WlInputEvent& surface_event) {
+  // Positions relative to the client area; the frame keeps what is its own.
+  const std::optional<WlInputEvent> content = toplevel_.ToContent(surface_event);
+  if (!content) return;
+  const WlInputEvent& event = *content;
   switch (event.kind) {
     case WlInputEvent::Kind::PointerEnter:
       enter_serial_ = event.serial;

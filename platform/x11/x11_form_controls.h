@@ -1,7 +1,10 @@
 #pragma once
 // The About window's picture and label controls on X11, each a child window
 // of the form: the server clips it to the client area, paints its
-// background and shows its pointer shape.
+// background and shows its pointer shape. The form lays its controls out in
+// client coordinates at scale 1; on the screen each is `scale` times as
+// large (the desktop's Xft.dpi), pictures enlarged by whole pixels and text
+// drawn with its font at `scale` times the height.
 
 #include <X11/Xft/Xft.h>
 #include <X11/Xlib.h>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "platform/form_window.h"
+#include "platform/image.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_text_font.h"
 
@@ -27,6 +31,7 @@ struct X11FormContext {
   ::Window parent = 0;
   unsigned long background = 0;  // pixel value of the form's colour
   ::Cursor hand = 0;             // the pointing hand (XC_hand2)
+  int scale = 1;                 // screen pixels per client pixel, >= 1
 };
 
 // The child window, pointer and click of one control. Base is Control or
@@ -41,9 +46,11 @@ class X11ControlOf : public Base, public X11WindowHandler {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = context_.background;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask;
-    window_ = XCreateWindow(context_.display, context_.parent, left_, top_, WindowSide(width_),
-                            WindowSide(height_), 0, context_.depth, InputOutput, context_.visual,
-                            CWBackPixel | CWEventMask, &attributes);
+    const int s = context_.scale;
+    shown_ = PixelRect{left_ * s, top_ * s, width_ * s, height_ * s};
+    window_ = XCreateWindow(context_.display, context_.parent, shown_.left, shown_.top,
+                            WindowSide(shown_.width), WindowSide(shown_.height), 0, context_.depth,
+                            InputOutput, context_.visual, CWBackPixel | CWEventMask, &attributes);
     context_.platform->AddWindowHandler(window_, this);
     XMapWindow(context_.display, window_);
   }
@@ -60,7 +67,7 @@ class X11ControlOf : public Base, public X11WindowHandler {
   int Height() override { return height_; }
   void SetLeft(int left) override {
     left_ = left;
-    XMoveWindow(context_.display, window_, left_, top_);
+    Place();
   }
   void SetCursor(PointerShape cursor) override {
     XDefineCursor(context_.display, window_,
@@ -76,8 +83,8 @@ class X11ControlOf : public Base, public X11WindowHandler {
       case ButtonRelease:
         if (event.xbutton.button == Button1 && pressed_) {
           pressed_ = false;
-          const bool inside = event.xbutton.x >= 0 && event.xbutton.x < width_ &&
-                              event.xbutton.y >= 0 && event.xbutton.y < height_;
+          const bool inside = event.xbutton.x >= 0 && event.xbutton.x < shown_.width &&
+                              event.xbutton.y >= 0 && event.xbutton.y < shown_.height;
           if (inside && on_click_) on_click_();
         }
         break;
@@ -95,7 +102,19 @@ class X11ControlOf : public Base, public X11WindowHandler {
   void Resize(int width, int height) {
     width_ = width;
     height_ = height;
-    XResizeWindow(context_.display, window_, WindowSide(width_), WindowSide(height_));
+    Place();
+  }
+  // Where the control shows, in the form's window: its client box times the
+  // scale, unless the control needs another box there.
+  virtual PixelRect Shown() {
+    const int s = context_.scale;
+    return PixelRect{left_ * s, top_ * s, width_ * s, height_ * s};
+  }
+  // Moves and sizes the window to Shown().
+  void Place() {
+    shown_ = Shown();
+    XMoveResizeWindow(context_.display, window_, shown_.left, shown_.top, WindowSide(shown_.width),
+                      WindowSide(shown_.height));
   }
   ::Window window() const { return window_; }
   const X11FormContext& context() const { return context_; }
@@ -109,6 +128,7 @@ class X11ControlOf : public Base, public X11WindowHandler {
   int top_;
   int width_;
   int height_;
+  PixelRect shown_;  // the window's place and size
   ::Window window_ = 0;
   bool pressed_ = false;
   std::function<void()> on_click_;
@@ -126,6 +146,9 @@ class X11ImageControl final : public X11ControlOf<Control> {
 };
 
 // One line of text, as wide as its advance and as high as the font's line.
+// Scaled, it is as wide and high as the enlarged font measures it (hinting
+// makes that more or less than `scale` times the size at scale 1), centred
+// on its scaled box.
 class X11Label final : public X11ControlOf<Label> {
  public:
   X11Label(const X11FormContext& context, const std::string& caption, const FontSpec& font,
@@ -137,9 +160,11 @@ class X11Label final : public X11ControlOf<Label> {
 
  private:
   void Paint() override;
+  PixelRect Shown() override;
 
   std::string caption_;
-  X11TextFont font_;
+  X11TextFont font_;        // at scale 1: the label's size for the layout
+  X11TextFont shown_font_;  // at the context's scale: what is drawn
   X11TextColour colour_;
   XftDraw* draw_ = nullptr;
 };

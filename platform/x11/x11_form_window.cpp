@@ -3,6 +3,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/linux/open_address.h"
@@ -47,12 +48,13 @@ class X11FormWindow final : public FormWindow, public X11WindowHandler {
   void HandleEvent(const XEvent& event) override;
 
  private:
-  void SetProperties(const FormDefinition& definition, int x, int y);
+  // `width` x `height`: the window on the screen, at the scale.
+  void SetProperties(const FormDefinition& definition, int x, int y, int width, int height);
 
   X11Platform& platform_;
   std::shared_ptr<X11Connection> connection_;  // outlives every server object here
   Display* display_;
-  int client_width_;
+  int client_width_;  // at scale 1, as the form lays out
   X11FormContext context_;
   std::vector<std::unique_ptr<Control>> controls_;  // destroyed before the window
 };
@@ -71,22 +73,29 @@ X11FormWindow::X11FormWindow(X11Platform& platform, const FormDefinition& defini
   context_.colormap = DefaultColormap(display_, screen);
   context_.background = TrueColorPixel(*context_.visual, ResolveColour(definition.colour));
   context_.hand = XCreateFontCursor(display_, XC_hand2);
-
   // The client area's centre on the first monitor's centre (RandR reports
   // the primary one first); with CenterGravity a window manager centres its
   // frame on the same point.
   const Monitor monitor =
       ReadScreenMonitors(display_, screen, ProbeMonitorSource(display_), 1).front();
-  const int x = monitor.left + (monitor.width - definition.client_width) / 2;
-  const int y = monitor.top + (monitor.height - definition.client_height) / 2;
+  // The desktop's scale, as the saver takes it (at Xft.dpi 192 everything
+  // is twice the size), but never a window larger than the monitor when a
+  // smaller scale fits.
+  const int fitting = std::max(1, std::min(monitor.width / std::max(1, definition.client_width),
+                                           monitor.height / std::max(1, definition.client_height)));
+  context_.scale = std::min(ScaleForDpi(ReadXftDpi(display_, screen)), fitting);
+  const int width = definition.client_width * context_.scale;
+  const int height = definition.client_height * context_.scale;
+  const int x = monitor.left + (monitor.width - width) / 2;
+  const int y = monitor.top + (monitor.height - height) / 2;
   XSetWindowAttributes attributes{};
   attributes.background_pixel = context_.background;
   attributes.event_mask = StructureNotifyMask;  // to learn that it was taken away
-  context_.parent = XCreateWindow(
-      display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(definition.client_width),
-      static_cast<unsigned>(definition.client_height), 0, context_.depth, InputOutput,
-      context_.visual, CWBackPixel | CWEventMask, &attributes);
-  SetProperties(definition, x, y);
+  context_.parent =
+      XCreateWindow(display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, context_.depth, InputOutput, context_.visual,
+                    CWBackPixel | CWEventMask, &attributes);
+  SetProperties(definition, x, y, width, height);
   platform_.AddWindowHandler(context_.parent, this);
 }
 
@@ -98,7 +107,8 @@ X11FormWindow::~X11FormWindow() {
   XFlush(display_);
 }
 
-void X11FormWindow::SetProperties(const FormDefinition& definition, int x, int y) {
+void X11FormWindow::SetProperties(const FormDefinition& definition, int x, int y, int width,
+                                  int height) {
   const ::Window window = context_.parent;
   SetWindowTitle(display_, window, definition.caption);
   AcceptDeleteWindow(display_, window);
@@ -107,8 +117,8 @@ void X11FormWindow::SetProperties(const FormDefinition& definition, int x, int y
   size->flags = USPosition | PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
   size->x = x;
   size->y = y;
-  size->width = size->min_width = size->max_width = definition.client_width;
-  size->height = size->min_height = size->max_height = definition.client_height;
+  size->width = size->min_width = size->max_width = width;
+  size->height = size->min_height = size->max_height = height;
   size->win_gravity = CenterGravity;
   XWMHints* hints = XAllocWMHints();
   hints->flags = InputHint | StateHint;

@@ -17,6 +17,7 @@
 
 #include "platform/image.h"
 #include "tests/support/about_layout.h"
+#include "tests/support/text_ink.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/wayland/harness/virtual_pointer.h"
 #include "tests/x11/harness/opener_stand_in.h"
@@ -247,6 +248,22 @@ TEST_F(WaylandAboutTest, AtScaleTwoIsPaintedAtTwiceTheSize) {
   const std::optional<platform::Image> client = Client();
   ASSERT_TRUE(client);
   ExpectAboutAtScaleTwo(*client);
+  // Each label's whole text shows: its ink as wide as the text's drawn with
+  // the font at twice the height into a box of its advance at that size.
+  platform::FontSpec font;  // the labels' font: bold Arial of 16 pixels
+  font.face = "Arial";
+  font.height_px = 16;
+  font.bold = true;
+  struct Row {
+    const char* caption;
+    int top;
+  };
+  for (const Row& row : {Row{"Please visit our site", 136}, Row{ZELVAR_SITE_ADDRESS, 160}}) {
+    SCOPED_TRACE(row.caption);
+    const testing::Ink ink = InkIn(*client, 2 * row.top, 2 * 21);
+    ASSERT_GE(ink.left, 0);
+    EXPECT_EQ(ink.right - ink.left + 1, testing::InkWidthInAdvanceBox(font, 2, row.caption));
+  }
   ClickAt(kOnLink);
   EXPECT_EQ(WaitForOpens(1), Requests(1));
   CloseAndExpectQuietExit();

@@ -222,6 +222,34 @@ TEST_F(AboutWindow, EachClickOnTheLogoOrALabelOpensTheAddressOnce) {
   CloseAndExpectQuietExit();
 }
 
+// At Xft.dpi 192 the desktop draws everything twice as large, and so does
+// the saver: the About window too, at twice its size, centred, the logo
+// enlarged by whole pixels, the labels drawn at twice the font height, and
+// clicks landing where they show.
+TEST_F(AboutWindow, AtXftDpi192IsDrawnAtTwiceTheSize) {
+  const std::string resources = runtime_.WriteFile("resources", "Xft.dpi: 192\n");
+  xtest::Environment env;
+  env.Set("DISPLAY", server_.display_name());
+  ChildProcess xrdb("xrdb", {"-nocpp", "-merge", resources}, env);
+  ASSERT_EQ(xrdb.WaitOrKill(xtest::kPatience).Describe(), "exit 0") << xrdb.Stderr();
+  Start({});
+  ASSERT_FALSE(HasFatalFailure());
+  const xtest::WindowGeometry at = client_.Geometry(window_);
+  EXPECT_EQ(at.width, 2 * kClientWidth);
+  EXPECT_EQ(at.height, 2 * kClientHeight);
+  EXPECT_EQ(at.x, (server_.width() - 2 * kClientWidth) / 2);
+  EXPECT_EQ(at.y, (server_.height() - 2 * kClientHeight) / 2);
+  ASSERT_TRUE(WaitUntil([&] {
+    const platform::Image client = client_.GrabArea(at.x, at.y, at.width, at.height);
+    return InkIn(client, 2 * 160, 38).left >= 0;
+  }));
+  ExpectAboutAtScaleTwo(client_.GrabArea(at.x, at.y, at.width, at.height));
+  client_.MoveTo(at.x + 2 * kOnLink.x, at.y + 2 * kOnLink.y);
+  client_.ClickButton(Button1);
+  EXPECT_EQ(WaitForOpens(1), Requests(1));
+  CloseAndExpectQuietExit();
+}
+
 TEST_F(AboutWindow, WithoutAnOpenerAClickChangesNothing) {
   Start({}, /*with_opener=*/false);
   ASSERT_FALSE(HasFatalFailure());

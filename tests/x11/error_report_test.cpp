@@ -131,6 +131,44 @@ TEST(ErrorBoxFitTest, StaysOnASmallScreenWhateverTheText) {
   }
 }
 
+// On a screen smaller than the box (1 x 1, 20 x 20) the box keeps the size
+// its text needs, as on an ordinary screen, with its OK button inside it; it
+// starts at the screen's corner and Return dismisses it.
+TEST(ErrorBoxFitTest, OnATinyScreenKeepsTheSizeItsTextNeeds) {
+  auto box_size = [](SaverSession& session) -> std::optional<WindowGeometry> {
+    auto program = session.Start({"/p", "abc"});
+    std::optional<Window> box;
+    if (!WaitUntil([&] {
+          box = session.client().FindWindowByName(kBoxTitle);
+          return box && session.client().IsWindowViewable(*box);
+        })) {
+      ADD_FAILURE() << "no box: " << program->Stderr();
+      return std::nullopt;
+    }
+    const WindowGeometry g = session.client().Geometry(*box);
+    session.client().TapKey(XK_Return);
+    EXPECT_EQ(program->WaitOrKill(kPatience).Describe(), "exit 1");
+    return g;
+  };
+  SaverSession ordinary;
+  const std::optional<WindowGeometry> wanted = box_size(ordinary);
+  ASSERT_TRUE(wanted);
+  // Wide enough for the text and the 80-pixel button, tall enough for a
+  // line and the button.
+  EXPECT_GT(wanted->width, 200);
+  EXPECT_GT(wanted->height, 3 * 16 + 26);
+  for (const int side : {1, 20}) {
+    SCOPED_TRACE(std::to_string(side) + "x" + std::to_string(side));
+    SaverSession tiny(side, side);
+    const std::optional<WindowGeometry> g = box_size(tiny);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, wanted->width);
+    EXPECT_EQ(g->height, wanted->height);
+    EXPECT_EQ(g->x, 0);
+    EXPECT_EQ(g->y, 0);
+  }
+}
+
 struct NoServer {
   const char* name;
   std::vector<std::string> args;

@@ -104,15 +104,29 @@ class RasterLabel final : public RasterControlOf<Label> {
   }
 
   void Paint(const PixelView& target, const PixelBox& clip, int scale) override {
-    const PixelBox bounds = Scaled(Bounds(), scale);
+    const PixelBox bounds = DrawnBounds(scale);
     const PixelBox area = bounds.Intersect(Scaled(clip, scale));
     Fill(target, area, background_);
     FontAt(scale).Draw(target, area, bounds.left, bounds.top, caption_, colour_);
   }
 
  private:
+  // Where the label is drawn at `scale`, in target pixels: as wide and as
+  // high as the enlarged font measures the caption, centred on the label's
+  // scaled box. Hinting makes a font of twice the height measure more (or
+  // less) than twice the width, so the scaled box alone would cut the text.
+  PixelBox DrawnBounds(int scale) {
+    const PixelBox scaled = Scaled(Bounds(), scale);
+    if (scale <= 1) return scaled;
+    RasterFont& font = FontAt(scale);
+    const int width = font.Measure(caption_);
+    const int left = (scaled.left + scaled.right - width) / 2;
+    return PixelBox{left, scaled.top, left + width, scaled.top + font.LineHeight()};
+  }
+
   // The font at `scale` times the label's height, opened when first needed.
-  // The label's size stays what the font at scale 1 measures.
+  // The label's size in client coordinates stays what the font at scale 1
+  // measures: the form lays its controls out in those.
   RasterFont& FontAt(int scale) {
     if (scale <= 1) return font_;
     std::unique_ptr<RasterFont>& font = scaled_fonts_[scale];

@@ -11,10 +11,11 @@
 
 #include "about/zelvar_setup.h"
 #include "platform/foreign_window.h"
-#include "platform/platform.h"
 #include "platform/linux/desktop_style.h"
+#include "platform/platform.h"
 #include "platform/wayland/raster/raster_font.h"
 #include "tests/support/about_layout.h"
+#include "tests/support/text_ink.h"
 
 namespace zelvar::platform {
 namespace {
@@ -38,6 +39,7 @@ class PaintedForm final : public FormWindow {
     return raster.AddImage(picture, left, top);
   }
   Label& AddLabel(const std::string& caption, const FontSpec& font, int left, int top) override {
+    label_fonts.push_back(font);
     return raster.AddLabel(caption, font, left, top);
   }
   void Show() override {}
@@ -51,6 +53,7 @@ class PaintedForm final : public FormWindow {
 
   FormRaster raster;
   std::vector<std::string> opened;
+  std::vector<FontSpec> label_fonts;  // in the order the labels were added
 };
 
 // Only the form window is used.
@@ -142,6 +145,31 @@ TEST_F(PaintedAboutWindow, AtScaleTwoIsPaintedAtTwiceTheSizeAndSharp) {
   // The controls keep their size in client coordinates.
   EXPECT_EQ(setup.Label1->Width(), 147);
   EXPECT_EQ(form.raster.ItemAt(kOnLink.x, kOnLink.y), dynamic_cast<RasterItem*>(setup.Label2));
+}
+
+// A font of s times the height measures a text wider or narrower than s
+// times its width at scale 1 (hinting): each label is laid out at the scale
+// it is drawn at, so its text shows as in a box of its advance at that
+// scale, centred where it is at scale 1.
+TEST_F(PaintedAboutWindow, AtEveryScaleTheLabelsShowTheirWholeText) {
+  ASSERT_EQ(form.label_fonts.size(), 2u);
+  struct Row {
+    const char* name;
+    Label* label;
+    const FontSpec& font;
+  };
+  for (const int scale : {1, 2, 3}) {
+    const Image client = form.Paint(scale);
+    for (const Row& row : {Row{"invitation", setup.Label1, form.label_fonts[0]},
+                           Row{"link", setup.Label2, form.label_fonts[1]}}) {
+      SCOPED_TRACE(std::string(row.name) + " at scale " + std::to_string(scale));
+      const Ink ink = InkIn(client, scale * row.label->Top(), scale * (row.label->Height() + 2));
+      ASSERT_GE(ink.left, 0);
+      EXPECT_EQ(ink.right - ink.left + 1, InkWidthInAdvanceBox(row.font, scale, row.label->Caption()));
+      const int middle = scale * (2 * row.label->Left() + row.label->Width());
+      EXPECT_NEAR(ink.left + ink.right, middle, 2 * scale + 1);
+    }
+  }
 }
 
 TEST_F(PaintedAboutWindow, ALabelWiderThanTheWindowIsCutOffOnBothSides) {
