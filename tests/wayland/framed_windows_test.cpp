@@ -15,11 +15,13 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -158,8 +160,13 @@ TEST_F(MutterFramedWindowTest, APressOnTheTitleBarMovesTheWindow) {
   xtest::XClient& pointer = mutter_.outer();
   pointer.MoveTo(before.left + 40, before.top + kBarHeight / 2);
   pointer.ButtonDown(Button1);
-  for (int step = 1; step <= 10; ++step)
+  // As a hand moves: the program asks the compositor to move the window on
+  // the press, and the compositor follows the pointer from then on.
+  for (int step = 1; step <= 10; ++step) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pointer.MoveTo(before.left + 40 + 12 * step, before.top + kBarHeight / 2 + 8 * step);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   pointer.ButtonUp(Button1);
   EXPECT_TRUE(WaitForBar(kAbout, platform::PixelRect{before.left + 120, before.top + 80, 0, 0}))
       << "the bar stays at " << bar_.left << "," << bar_.top;
