@@ -21,13 +21,6 @@ namespace {
 constexpr int kFallbackScreenWidth = 1024;
 constexpr int kFallbackScreenHeight = 768;
 
-void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
-  const PixelBox box = area.Intersect(PixelBox{0, 0, target.width, target.height});
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) target.At(x, y) = colour;
-  }
-}
-
 // Listeners only record; the box acts after the dispatch (AfterDispatch).
 class WlErrorBox final : public WlSurfaceHandler, public WlLoopClient {
  public:
@@ -42,11 +35,11 @@ class WlErrorBox final : public WlSurfaceHandler, public WlLoopClient {
 
  private:
   bool OverButton(double x, double y) const;
-  void Paint(const PixelView& target);
+  void Paint(const PixelView& target, int scale);
 
   WaylandPlatform& platform_;
   WlConnection& connection_;
-  RasterFont font_;
+  ScaledFont font_;
   ErrorBoxLayout layout_;
   WlPointerCursor cursor_;
   WlFixedToplevel toplevel_;
@@ -56,7 +49,8 @@ class WlErrorBox final : public WlSurfaceHandler, public WlLoopClient {
   double pointer_y_ = -1;
 };
 
-ErrorBoxLayout LayOut(const std::string& text, RasterFont& font, const WlConnection& connection) {
+ErrorBoxLayout LayOut(const std::string& text, ScaledFont& fonts, const WlConnection& connection) {
+  RasterFont& font = fonts.At(1);
   // The compositor places the box; only its size comes from here, for the
   // first output, where compositors put new windows.
   int screen_width = kFallbackScreenWidth;
@@ -140,34 +134,37 @@ void WlErrorBox::AfterDispatch() {
     return;
   }
   // The box never changes once painted: it is painted again only when a
-  // configure asks for a commit, into a buffer the compositor has let go of.
-  toplevel_.Present([this](const PixelView& target) { Paint(target); });
+  // configure asks for a commit or it comes onto an output of another scale,
+  // into a buffer the compositor has let go of.
+  toplevel_.Present([this](const PixelView& target, int scale) { Paint(target, scale); });
 }
 
-void WlErrorBox::Paint(const PixelView& target) {
-  Fill(target, PixelBox{0, 0, target.width, target.height}, kErrorBoxFace);
+void WlErrorBox::Paint(const PixelView& target, int scale) {
+  // Laid out in surface pixels at scale 1; drawn with the font at `scale`
+  // times the height on the same grid enlarged.
+  RasterFont& font = font_.At(scale);
   const PixelBox all{0, 0, target.width, target.height};
+  FillBox(target, all, kErrorBoxFace);
   int top = kErrorBoxMargin;
   for (const std::string& line : layout_.lines) {
-    font_.Draw(target, all, kErrorBoxMargin, top, line, kErrorBoxInk);
-    top += font_.LineHeight();
+    font.Draw(target, all, kErrorBoxMargin * scale, top * scale, line, kErrorBoxInk);
+    top += font_.At(1).LineHeight();
   }
-  // The button: a one-pixel frame with its label centred.
-  const int x = layout_.button_x;
-  const int y = layout_.button_y;
-  Fill(target, PixelBox{x, y, x + kErrorBoxButtonWidth, y + 1}, kErrorBoxEdge);
-  Fill(target,
-       PixelBox{x, y + kErrorBoxButtonHeight - 1, x + kErrorBoxButtonWidth,
-                y + kErrorBoxButtonHeight},
-       kErrorBoxEdge);
-  Fill(target, PixelBox{x, y, x + 1, y + kErrorBoxButtonHeight}, kErrorBoxEdge);
-  Fill(target,
-       PixelBox{x + kErrorBoxButtonWidth - 1, y, x + kErrorBoxButtonWidth,
-                y + kErrorBoxButtonHeight},
-       kErrorBoxEdge);
+  // The button: a frame one surface pixel wide with its label centred.
+  const PixelBox button{layout_.button_x * scale, layout_.button_y * scale,
+                        (layout_.button_x + kErrorBoxButtonWidth) * scale,
+                        (layout_.button_y + kErrorBoxButtonHeight) * scale};
+  FillBox(target, PixelBox{button.left, button.top, button.right, button.top + scale},
+          kErrorBoxEdge);
+  FillBox(target, PixelBox{button.left, button.bottom - scale, button.right, button.bottom},
+          kErrorBoxEdge);
+  FillBox(target, PixelBox{button.left, button.top, button.left + scale, button.bottom},
+          kErrorBoxEdge);
+  FillBox(target, PixelBox{button.right - scale, button.top, button.right, button.bottom},
+          kErrorBoxEdge);
   const std::string label = "OK";
-  font_.Draw(target, all, x + (kErrorBoxButtonWidth - font_.Measure(label)) / 2,
-             y + (kErrorBoxButtonHeight - font_.LineHeight()) / 2, label, kErrorBoxInk);
+  font.Draw(target, all, button.left + (button.right - button.left - font.Measure(label)) / 2,
+            button.top + (button.bottom - button.top - font.LineHeight()) / 2, label, kErrorBoxInk);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // The platform's error box on Wayland, as on X11: a small window with the
 // caption as its title, the text, and an OK button; Return, Escape, a click
-// on OK or the compositor's close request dismisses it. An xdg_toplevel of
-// fixed size (tiling compositors float it), painted in software with the
-// About window's painter.
+// on OK, the compositor's close request or the close control of the title
+// bar it draws where the compositor draws none dismisses it. An xdg_toplevel
+// of fixed size (tiling compositors float it), painted in software with the
+// About window's painter at the scale of the outputs it is on.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/wayland/raster/pixel_view.h"
@@ -25,7 +26,8 @@ WlFixedToplevel::WlFixedToplevel(WlConnection& connection, const std::string& ti
     : connection_(connection),
       content_width_(width),
       content_height_(height),
-      painter_(title, background) {
+      painter_(title, background),
+      scale_(connection.LargestScale()) {
   if (connection_.wm_base() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no xdg-shell for windows");
   }
@@ -34,6 +36,9 @@ WlFixedToplevel::WlFixedToplevel(WlConnection& connection, const std::string& ti
   pending_title_bar_ = connection_.decoration_manager() == nullptr;
   layout_ = LayOutFrame(content_width_, content_height_, pending_title_bar_, 0, 0);
   surface_ = wl_compositor_create_surface(connection_.compositor());
+  static constexpr wl_surface_listener kSurfaceOutputs = {.enter = SurfaceEnter,
+                                                          .leave = SurfaceLeave};
+  wl_surface_add_listener(surface_, &kSurfaceOutputs, this);
   xdg_surface_ = xdg_wm_base_get_xdg_surface(connection_.wm_base(), surface_);
   static constexpr xdg_surface_listener kSurface = {.configure = Configure};
   xdg_surface_add_listener(xdg_surface_, &kSurface, this);
@@ -77,10 +82,23 @@ void WlFixedToplevel::CommitFirst() {
   connection_.Flush();
 }
 
-void WlFixedToplevel::SetScale(int scale) {
-  if (scale < 1 || scale == scale_) return;
-  scale_ = scale;
-  dirty_ = true;
+void WlFixedToplevel::SurfaceEnter(void* data, wl_surface*, wl_output* output) {
+  static_cast<WlFixedToplevel*>(data)->entered_.push_back(output);
+}
+
+void WlFixedToplevel::SurfaceLeave(void* data, wl_surface*, wl_output* output) {
+  std::erase(static_cast<WlFixedToplevel*>(data)->entered_, output);
+}
+
+int WlFixedToplevel::WantedScale() const {
+  int wanted = 0;
+  for (wl_output* output : entered_) {
+    if (const WlOutput* known = connection_.FindOutput(output)) {
+      wanted = std::max(wanted, known->scale);
+    }
+  }
+  // Nowhere yet (or only on outputs now gone): keep the current scale.
+  return wanted > 0 ? wanted : scale_;
 }
 
 void WlFixedToplevel::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
@@ -167,7 +185,11 @@ std::optional<WlInputEvent> WlFixedToplevel::ToContent(const WlInputEvent& event
   return event;
 }
 
-void WlFixedToplevel::Present(const std::function<void(const PixelView&)>& paint) {
+void WlFixedToplevel::Present(const std::function<void(const PixelView&, int scale)>& paint) {
+  if (const int wanted = WantedScale(); wanted != scale_) {
+    scale_ = wanted;
+    dirty_ = true;
+  }
   if (!configured_ || !dirty_) return;
   const int width = layout_.width * scale_;
   const int height = layout_.height * scale_;
@@ -189,7 +211,7 @@ void WlFixedToplevel::Present(const std::function<void(const PixelView&)>& paint
   ShmBuffer& buffer = buffers_->at(index);
   const PixelView whole{buffer.row(0), buffer.width(), buffer.height(), buffer.width()};
   painter_.Paint(whole, layout_, scale_);
-  paint(SubView(whole, layout_.content, scale_));
+  paint(SubView(whole, layout_.content, scale_), scale_);
   // With the buffer it fits: a buffer's size must be a multiple of the
   // scale it is committed with.
   if (committed_scale_ != scale_) {

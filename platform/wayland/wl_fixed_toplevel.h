@@ -8,14 +8,18 @@
 // in the window (a press on the bar moves the window, a click on the close
 // control asks to close as the compositor's close request does). A size the
 // compositor imposes (a kiosk, a maximise) gets the content centred on the
-// background. What the content shows, how it answers input and at which
-// buffer scale the window paints stay with its owner.
+// background. On outputs of scale s it paints at s times its size with
+// buffer scale s, so the compositor enlarges nothing: s is the largest scale
+// of the outputs it is on, and before the compositor says where it is, the
+// largest of all outputs. What the content shows and how it answers input
+// stay with its owner.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "platform/wayland/raster/window_frame.h"
@@ -59,10 +63,6 @@ class WlFixedToplevel final {
   bool close_requested() const { return close_requested_; }
   void ClearCloseRequest() { close_requested_ = false; }
 
-  // Paints at `scale` (buffer pixels per surface pixel) from the next
-  // Present on.
-  void SetScale(int scale);
-
   // The pointer events of the surface as the content sees them, positions
   // relative to the content's top-left corner (outside it over the frame
   // and the background); none for a button the frame takes (a press on the
@@ -71,12 +71,13 @@ class WlFixedToplevel final {
   std::optional<WlInputEvent> ToContent(const WlInputEvent& event);
 
   // Paints the frame and, through `paint`, the content (a view of exactly
-  // the content's pixels at the scale) into a free buffer and commits it,
+  // the content's pixels at `scale`, buffer pixels per surface pixel) into a
+  // free buffer and commits it,
   // when the compositor has configured the window and there is something new
   // to show. With every buffer still with the compositor it asks for a
   // frame callback, by which one comes back; call again after the next
   // dispatch.
-  void Present(const std::function<void(const PixelView&)>& paint);
+  void Present(const std::function<void(const PixelView&, int scale)>& paint);
 
  private:
   static void Configure(void* data, xdg_surface* surface, std::uint32_t serial);
@@ -87,6 +88,11 @@ class WlFixedToplevel final {
   static void ToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
   static void DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*, std::uint32_t mode);
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t);
+  static void SurfaceEnter(void* data, wl_surface*, wl_output* output);
+  static void SurfaceLeave(void* data, wl_surface*, wl_output* output);
+
+  // The scale to paint at now.
+  int WantedScale() const;
 
   // The size limits for a window with or without the drawn title bar.
   void SetSizeLimits(bool title_bar);
@@ -98,6 +104,7 @@ class WlFixedToplevel final {
   FrameLayout layout_;
   int scale_ = 1;
   int committed_scale_ = 1;                // the surface's buffer scale
+  std::vector<wl_output*> entered_;        // the outputs the window is on
   std::unique_ptr<ShmBufferSet> buffers_;  // at the layout's size times scale_
   wl_surface* surface_ = nullptr;
   xdg_surface* xdg_surface_ = nullptr;

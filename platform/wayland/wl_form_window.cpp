@@ -2,10 +2,8 @@
 
 #include <linux/input-event-codes.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/linux/desktop_style.h"
 #include "platform/linux/open_address.h"
@@ -28,9 +26,8 @@ constexpr int kAssumedFrameSide = 3;
 // after the dispatch (AfterDispatch), where the loop reports errors.
 //
 // On an output of scale s the window is painted at s times its size with
-// buffer scale s, so the compositor enlarges nothing and the text (and the
-// title bar the window may draw) stays sharp. Its scale is the largest of the outputs it is on, and
-// before the compositor says where it is, the largest of all outputs.
+// buffer scale s (WlFixedToplevel picks s), so the compositor enlarges
+// nothing and the text stays sharp.
 class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public WlLoopClient {
  public:
   WlFormWindow(WaylandPlatform& platform, const FormDefinition& definition);
@@ -52,23 +49,15 @@ class WlFormWindow final : public FormWindow, public WlSurfaceHandler, public Wl
   void AfterDispatch() override;
 
  private:
-  static void SurfaceEnter(void* data, wl_surface*, wl_output* output);
-  static void SurfaceLeave(void* data, wl_surface*, wl_output* output);
-
   // Paints and commits when there is something new to show and the
-  // compositor has configured the window, at the scale of the outputs it is
-  // on.
+  // compositor has configured the window.
   void Present();
   void ShowPointer(PointerShape shape);
-  // The scale the window should be painted at now.
-  int WantedScale() const;
 
   WaylandPlatform& platform_;
   WlConnection& connection_;
   FormRaster raster_;
   FormPointer pointer_{raster_};
-  int scale_ = 1;
-  std::vector<wl_output*> entered_;  // the outputs the window is on
   WlPointerCursor cursor_;
   WlFixedToplevel toplevel_;
   bool shown_ = false;
@@ -80,14 +69,9 @@ WlFormWindow::WlFormWindow(WaylandPlatform& platform, const FormDefinition& defi
     : platform_(platform),
       connection_(platform.connection()),
       raster_(definition.client_width, definition.client_height, ResolveColour(definition.colour)),
-      scale_(connection_.LargestScale()),
       cursor_(connection_.compositor(), connection_.shm()),
       toplevel_(connection_, definition.caption, definition.client_width, definition.client_height,
                 ResolveColour(definition.colour)) {
-  static constexpr wl_surface_listener kSurfaceOutputs = {.enter = SurfaceEnter,
-                                                          .leave = SurfaceLeave};
-  wl_surface_add_listener(toplevel_.surface(), &kSurfaceOutputs, this);
-  toplevel_.SetScale(scale_);
   raster_.SetOnChange([this] { toplevel_.MarkDirty(); });
   connection_.AddSurfaceHandler(toplevel_.surface(), this);
   platform_.AddLoopClient(this);
@@ -104,25 +88,6 @@ void WlFormWindow::Show() {
   toplevel_.CommitFirst();
 }
 
-void WlFormWindow::SurfaceEnter(void* data, wl_surface*, wl_output* output) {
-  static_cast<WlFormWindow*>(data)->entered_.push_back(output);
-}
-
-void WlFormWindow::SurfaceLeave(void* data, wl_surface*, wl_output* output) {
-  std::erase(static_cast<WlFormWindow*>(data)->entered_, output);
-}
-
-int WlFormWindow::WantedScale() const {
-  int wanted = 0;
-  for (wl_output* output : entered_) {
-    if (const WlOutput* known = connection_.FindOutput(output)) {
-      wanted = std::max(wanted, known->scale);
-    }
-  }
-  // Nowhere yet (or only on outputs now gone): keep the current scale.
-  return wanted > 0 ? wanted : scale_;
-}
-
 void WlFormWindow::AfterDispatch() {
   if (toplevel_.close_requested()) {
     // The main window: closing it (the compositor's close request or the
@@ -135,10 +100,8 @@ void WlFormWindow::AfterDispatch() {
 }
 
 void WlFormWindow::Present() {
-  scale_ = WantedScale();
-  toplevel_.SetScale(scale_);
   if (!shown_) return;
-  toplevel_.Present([this](const PixelView& target) { raster_.Paint(target, scale_); });
+  toplevel_.Present([this](const PixelView& target, int scale) { raster_.Paint(target, scale); });
 }
 
 void WlFormWindow::ShowPointer(PointerShape shape) {

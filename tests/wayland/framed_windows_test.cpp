@@ -79,13 +79,16 @@ const Framed kErrorBox{"error box", {"/p", "abc"}, 0, platform::MakeRgb(0xF0, 0x
 class MutterFramedWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!mutter_.skip_reason().empty()) GTEST_SKIP() << mutter_.skip_reason();
+    mutter_ = std::make_unique<MutterSession>(Scale());
+    if (!mutter_->skip_reason().empty()) GTEST_SKIP() << mutter_->skip_reason();
   }
+  // The monitor's scale; the screen shows its physical pixels.
+  virtual int Scale() const { return 1; }
 
   // Starts the program and waits until its window shows a settled title
   // bar with its content below.
   void Start(const Framed& window) {
-    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, window.args, mutter_.ClientEnv());
+    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, window.args, mutter_->ClientEnv());
     ASSERT_TRUE(WaitForBar(window)) << "no title bar; the program says: " << program_->Stderr();
   }
 
@@ -94,24 +97,25 @@ class MutterFramedWindowTest : public ::testing::Test {
   bool WaitForBar(const Framed& window, std::optional<platform::PixelRect> where = std::nullopt) {
     std::optional<platform::PixelRect> last;
     return WaitUntil([&] {
-      const platform::Image screen = mutter_.outer().GrabScreen();
+      const platform::Image screen = mutter_->outer().GrabScreen();
       const std::optional<platform::PixelRect> found = FindBar(screen);
       const bool settled = found && last && *found == *last;
       last = found;
-      if (!settled || found->height != kBarHeight) return false;
+      if (!settled || found->height != kBarHeight * Scale()) return false;
       if (where &&
           (std::abs(found->left - where->left) > 2 || std::abs(found->top - where->top) > 2)) {
         return false;
       }
       bar_ = *found;
-      return (window.content_width == 0 || bar_.width == window.content_width) &&
-             screen.At(bar_.left + 1, bar_.top + kBarHeight + 1) == window.background;
+      return (window.content_width == 0 || bar_.width == window.content_width * Scale()) &&
+             screen.At(bar_.left + 1, bar_.top + kBarHeight * Scale() + 1) == window.background;
     });
   }
 
   void ClickCloseControl() {
-    mutter_.outer().MoveTo(bar_.left + bar_.width - kBarHeight / 2, bar_.top + kBarHeight / 2);
-    mutter_.outer().ClickButton(Button1);
+    const int middle = kBarHeight * Scale() / 2;
+    mutter_->outer().MoveTo(bar_.left + bar_.width - middle, bar_.top + middle);
+    mutter_->outer().ClickButton(Button1);
   }
 
   void ExpectEnd(const Framed& window) {
@@ -120,7 +124,7 @@ class MutterFramedWindowTest : public ::testing::Test {
     EXPECT_EQ(program_->Stderr(), window.stderr_text);
   }
 
-  MutterSession mutter_;
+  std::unique_ptr<MutterSession> mutter_;
   std::unique_ptr<ChildProcess> program_;
   platform::PixelRect bar_;
 };
@@ -141,12 +145,41 @@ TEST_F(MutterFramedWindowTest, TheCloseControlAndAltF4CloseEachWindow) {
         ClickCloseControl();
       } else {
         // The keyboard goes to the window the pointer last clicked.
-        mutter_.outer().MoveTo(bar_.left + 4, bar_.top + kBarHeight + 4);
-        mutter_.outer().ClickButton(Button1);
-        mutter_.outer().TapKey(XK_F4, {XK_Alt_L});
+        mutter_->outer().MoveTo(bar_.left + 4, bar_.top + kBarHeight + 4);
+        mutter_->outer().ClickButton(Button1);
+        mutter_->outer().TapKey(XK_F4, {XK_Alt_L});
       }
       ExpectEnd(*window);
     }
+  }
+}
+
+class MutterAtScaleTwoTest : public MutterFramedWindowTest {
+ protected:
+  int Scale() const override { return 2; }
+};
+
+// On a monitor of scale 2 the window is painted at twice its size with
+// buffer scale 2, its title bar too: twice as high, the caption and the
+// close control's cross drawn at that size rather than enlarged (some 2 x 2
+// blocks are not of one colour), and the close control where it shows.
+TEST_F(MutterAtScaleTwoTest, TheTitleBarIsDrawnAtTheMonitorsScale) {
+  for (const Framed* window : {&kAbout, &kErrorBox}) {
+    SCOPED_TRACE(window->name);
+    Start(*window);
+    ASSERT_FALSE(HasFatalFailure());
+    const platform::Image bar =
+        mutter_->outer().GrabArea(bar_.left, bar_.top, bar_.width, bar_.height);
+    int mixed = 0;
+    for (int y = 0; y + 1 < bar.height; y += 2) {
+      for (int x = 0; x + 1 < bar.width; x += 2) {
+        const platform::Rgb p = bar.At(x, y);
+        mixed += p != bar.At(x + 1, y) || p != bar.At(x, y + 1) || p != bar.At(x + 1, y + 1);
+      }
+    }
+    EXPECT_GT(mixed, 20) << "the bar is enlarged, not drawn at scale 2";
+    ClickCloseControl();
+    ExpectEnd(*window);
   }
 }
 
@@ -157,7 +190,7 @@ TEST_F(MutterFramedWindowTest, APressOnTheTitleBarMovesTheWindow) {
   Start(kAbout);
   ASSERT_FALSE(HasFatalFailure());
   const platform::PixelRect before = bar_;
-  xtest::XClient& pointer = mutter_.outer();
+  xtest::XClient& pointer = mutter_->outer();
   pointer.MoveTo(before.left + 40, before.top + kBarHeight / 2);
   pointer.ButtonDown(Button1);
   // As a hand moves: the program asks the compositor to move the window on

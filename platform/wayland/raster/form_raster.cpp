@@ -1,7 +1,5 @@
 #include "platform/wayland/raster/form_raster.h"
 
-#include <map>
-
 #include "platform/linux/desktop_style.h"
 #include "platform/wayland/raster/raster_font.h"
 
@@ -10,13 +8,6 @@ namespace {
 
 PixelBox Scaled(const PixelBox& box, int scale) {
   return PixelBox{box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
-}
-
-void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
-  const PixelBox bounds = area.Intersect(PixelBox{0, 0, target.width, target.height});
-  for (int y = bounds.top; y < bounds.bottom; ++y) {
-    for (int x = bounds.left; x < bounds.right; ++x) target.At(x, y) = colour;
-  }
 }
 
 // Place, pointer and click of one control; Base is Control or Label.
@@ -90,7 +81,6 @@ class RasterLabel final : public RasterControlOf<Label> {
   RasterLabel(std::function<void()> on_change, const std::string& caption, const FontSpec& font,
               Rgb background, int left, int top)
       : RasterControlOf(std::move(on_change), left, top),
-        font_spec_(font),
         font_(font),
         colour_(ResolveColour(font.colour)),
         background_(background) {
@@ -100,14 +90,14 @@ class RasterLabel final : public RasterControlOf<Label> {
   std::string Caption() override { return caption_; }
   void SetCaption(const std::string& caption) override {
     caption_ = caption;
-    Resize(font_.Measure(caption_), font_.LineHeight());
+    Resize(font_.At(1).Measure(caption_), font_.At(1).LineHeight());
   }
 
   void Paint(const PixelView& target, const PixelBox& clip, int scale) override {
     const PixelBox bounds = DrawnBounds(scale);
     const PixelBox area = bounds.Intersect(Scaled(clip, scale));
-    Fill(target, area, background_);
-    FontAt(scale).Draw(target, area, bounds.left, bounds.top, caption_, colour_);
+    FillBox(target, area, background_);
+    font_.At(scale).Draw(target, area, bounds.left, bounds.top, caption_, colour_);
   }
 
  private:
@@ -118,30 +108,16 @@ class RasterLabel final : public RasterControlOf<Label> {
   PixelBox DrawnBounds(int scale) {
     const PixelBox scaled = Scaled(Bounds(), scale);
     if (scale <= 1) return scaled;
-    RasterFont& font = FontAt(scale);
+    RasterFont& font = font_.At(scale);
     const int width = font.Measure(caption_);
     const int left = (scaled.left + scaled.right - width) / 2;
     return PixelBox{left, scaled.top, left + width, scaled.top + font.LineHeight()};
   }
 
-  // The font at `scale` times the label's height, opened when first needed.
-  // The label's size in client coordinates stays what the font at scale 1
-  // measures: the form lays its controls out in those.
-  RasterFont& FontAt(int scale) {
-    if (scale <= 1) return font_;
-    std::unique_ptr<RasterFont>& font = scaled_fonts_[scale];
-    if (!font) {
-      FontSpec enlarged = font_spec_;
-      enlarged.height_px *= scale;
-      font = std::make_unique<RasterFont>(enlarged);
-    }
-    return *font;
-  }
-
   std::string caption_;
-  FontSpec font_spec_;
-  RasterFont font_;
-  std::map<int, std::unique_ptr<RasterFont>> scaled_fonts_;
+  // At scale 1 it gives the label's size in client coordinates, in which
+  // the form lays its controls out.
+  ScaledFont font_;
   Rgb colour_;
   Rgb background_;
 };
@@ -173,7 +149,7 @@ Label& FormRaster::AddLabel(const std::string& caption, const FontSpec& font, in
 void FormRaster::Paint(const PixelView& target, int scale) {
   if (scale < 1) scale = 1;
   const PixelBox client{0, 0, width_, height_};
-  Fill(target, Scaled(client, scale), background_);
+  FillBox(target, Scaled(client, scale), background_);
   for (const auto& item : items_) item->Paint(target, client, scale);
 }
 

@@ -165,7 +165,8 @@ TEST_F(PaintedAboutWindow, AtEveryScaleTheLabelsShowTheirWholeText) {
       SCOPED_TRACE(std::string(row.name) + " at scale " + std::to_string(scale));
       const Ink ink = InkIn(client, scale * row.label->Top(), scale * (row.label->Height() + 2));
       ASSERT_GE(ink.left, 0);
-      EXPECT_EQ(ink.right - ink.left + 1, InkWidthInAdvanceBox(row.font, scale, row.label->Caption()));
+      EXPECT_EQ(ink.right - ink.left + 1,
+                InkWidthInAdvanceBox(row.font, scale, row.label->Caption()));
       const int middle = scale * (2 * row.label->Left() + row.label->Width());
       EXPECT_NEAR(ink.left + ink.right, middle, 2 * scale + 1);
     }

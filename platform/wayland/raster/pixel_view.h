@@ -39,4 +39,12 @@ inline PixelBox PixelBox::Intersect(const PixelBox& other) const {
                   bottom < other.bottom ? bottom : other.bottom};
 }
 
+// Sets every pixel of `area` that lies in `target` to `colour` (0x00RRGGBB).
+inline void FillBox(const PixelView& target, const PixelBox& area, std::uint32_t colour) {
+  const PixelBox box = area.Intersect(PixelBox{0, 0, target.width, target.height});
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) target.At(x, y) = colour;
+  }
+}
+
 }  // namespace zelvar::platform

@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/linux/desktop_style.h"
@@ -226,6 +227,17 @@ void RasterFont::Draw(const PixelView& target, const PixelBox& clip, int left, i
     }
     pen += glyph.advance;
   }
+}
+
+RasterFont& ScaledFont::At(int scale) {
+  scale = std::max(scale, 1);
+  std::unique_ptr<RasterFont>& font = fonts_[scale];
+  if (!font) {
+    FontSpec enlarged = spec_;
+    enlarged.height_px *= scale;
+    font = std::make_unique<RasterFont>(enlarged);
+  }
+  return *font;
 }
 
 std::u32string DecodeUtf8(std::string_view text) {

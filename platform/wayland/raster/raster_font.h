@@ -77,6 +77,19 @@ class RasterFont {
   std::map<char32_t, Glyph> glyphs_;
 };
 
+// One font at each scale a window is painted at: at scale s the font of s
+// times the height, opened when first needed (and so throwing then as
+// RasterFont does).
+class ScaledFont {
+ public:
+  explicit ScaledFont(FontSpec font) : spec_(std::move(font)) {}
+  RasterFont& At(int scale);
+
+ private:
+  FontSpec spec_;
+  std::map<int, std::unique_ptr<RasterFont>> fonts_;  // by scale
+};
+
 // The code points of UTF-8 `text`; a byte that does not start a valid
 // sequence (overlong, surrogate, beyond U+10FFFF, cut short) becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -26,13 +26,6 @@ PixelBox BoxOf(const PixelRect& rect, int scale) {
                   (rect.top + rect.height) * scale};
 }
 
-void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
-  const PixelBox box = area.Intersect(PixelBox{0, 0, target.width, target.height});
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) target.At(x, y) = colour;
-  }
-}
-
 // Two diagonals across `square`, each `thickness` pixels to a row.
 void Cross(const PixelView& target, const PixelBox& square, int thickness, Rgb colour) {
   const int side = square.right - square.left;
@@ -51,6 +44,14 @@ void Cross(const PixelView& target, const PixelBox& square, int thickness, Rgb c
       }
     }
   }
+}
+
+FontSpec CaptionFont() {
+  FontSpec font;
+  font.face = "Arial";
+  font.height_px = kCaptionHeight;
+  font.bold = true;
+  return font;
 }
 
 }  // namespace
@@ -83,21 +84,9 @@ FrameLayout LayOutFrame(int content_width, int content_height, bool title_bar, i
 }
 
 FramePainter::FramePainter(std::string caption, Rgb background)
-    : caption_(std::move(caption)), background_(background) {}
+    : caption_(std::move(caption)), background_(background), font_(CaptionFont()) {}
 
 FramePainter::~FramePainter() = default;
-
-RasterFont& FramePainter::FontAt(int scale) {
-  std::unique_ptr<RasterFont>& font = fonts_[scale];
-  if (!font) {
-    FontSpec spec;
-    spec.face = "Arial";
-    spec.height_px = kCaptionHeight * scale;
-    spec.bold = true;
-    font = std::make_unique<RasterFont>(spec);
-  }
-  return *font;
-}
 
 void FramePainter::Paint(const PixelView& target, const FrameLayout& layout, int scale) {
   scale = std::max(scale, 1);
@@ -105,16 +94,18 @@ void FramePainter::Paint(const PixelView& target, const FrameLayout& layout, int
   const PixelBox content = BoxOf(layout.content, scale);
   const PixelBox below_bar{0, BoxOf(layout.bar, scale).bottom, layout.width * scale,
                            layout.height * scale};
-  Fill(target, PixelBox{below_bar.left, below_bar.top, below_bar.right, content.top}, background_);
-  Fill(target, PixelBox{below_bar.left, content.bottom, below_bar.right, below_bar.bottom},
-       background_);
-  Fill(target, PixelBox{below_bar.left, content.top, content.left, content.bottom}, background_);
-  Fill(target, PixelBox{content.right, content.top, below_bar.right, content.bottom}, background_);
+  FillBox(target, PixelBox{below_bar.left, below_bar.top, below_bar.right, content.top},
+          background_);
+  FillBox(target, PixelBox{below_bar.left, content.bottom, below_bar.right, below_bar.bottom},
+          background_);
+  FillBox(target, PixelBox{below_bar.left, content.top, content.left, content.bottom}, background_);
+  FillBox(target, PixelBox{content.right, content.top, below_bar.right, content.bottom},
+          background_);
   if (!layout.title_bar) return;
 
   const PixelBox bar = BoxOf(layout.bar, scale);
-  Fill(target, bar, kBarColour);
-  RasterFont& font = FontAt(scale);
+  FillBox(target, bar, kBarColour);
+  RasterFont& font = font_.At(scale);
   const PixelBox close = BoxOf(layout.close, scale);
   const PixelBox caption_area{bar.left, bar.top, close.left - kCaptionIndent * scale, bar.bottom};
   font.Draw(target, caption_area, bar.left + kCaptionIndent * scale,

@@ -7,16 +7,13 @@
 // throughout; painting enlarges by the buffer scale and draws the caption at
 // that scale, so the frame is as sharp as the content.
 
-#include <map>
-#include <memory>
 #include <string>
 
 #include "platform/image.h"
 #include "platform/wayland/raster/pixel_view.h"
+#include "platform/wayland/raster/raster_font.h"
 
 namespace zelvar::platform {
-
-class RasterFont;
 
 inline constexpr int kTitleBarHeight = 24;
 // The close control: a square of the bar's height at its right end.
@@ -63,11 +60,9 @@ class FramePainter {
   void Paint(const PixelView& target, const FrameLayout& layout, int scale);
 
  private:
-  RasterFont& FontAt(int scale);
-
   std::string caption_;
   Rgb background_;
-  std::map<int, std::unique_ptr<RasterFont>> fonts_;  // by scale
+  ScaledFont font_;
 };
 
 // The part of `target` (a surface at `scale`) that shows `area` (surface

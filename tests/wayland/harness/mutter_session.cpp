@@ -2,7 +2,7 @@
 
 namespace zelvar::wtest {
 
-MutterSession::MutterSession() {
+MutterSession::MutterSession(int scale) {
   const xtest::Environment here;
   for (const char* program : {"mutter", "dbus-daemon"}) {
     if (xtest::FindOnPath(program, here).empty()) {
@@ -16,7 +16,8 @@ MutterSession::MutterSession() {
   }
   xtest::Environment env = nested_.CompositorEnv();
   env.Set("MUTTER_DEBUG_DUMMY_MODE_SPECS",
-          std::to_string(kMonitorWidth) + "x" + std::to_string(kMonitorHeight));
+          std::to_string(kMonitorWidth) + "x" + std::to_string(kMonitorHeight))
+      .Set("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", std::to_string(scale));
   mutter_ = std::make_unique<xtest::ChildProcess>(
       "mutter",
       std::vector<std::string>{"--nested", "--wayland", "--no-x11",

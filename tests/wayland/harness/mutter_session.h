@@ -13,9 +13,10 @@ namespace zelvar::wtest {
 
 class MutterSession {
  public:
-  // Starts mutter and waits for its socket and its monitor. When it cannot
-  // start here, skip_reason() says why and nothing else may be used.
-  MutterSession();
+  // Starts mutter with one monitor of `scale` and waits for its socket and
+  // its monitor. When it cannot start here, skip_reason() says why and
+  // nothing else may be used.
+  explicit MutterSession(int scale = 1);
   ~MutterSession();
   MutterSession(const MutterSession&) = delete;
   MutterSession& operator=(const MutterSession&) = delete;
@@ -24,6 +25,7 @@ class MutterSession {
   xtest::Environment ClientEnv() const { return nested_.ClientEnv(socket_); }
   // The outer X server: XTest input and the monitor's pixels.
   xtest::XClient& outer() { return nested_.outer(); }
+  // In physical pixels, as the Xvfb shows them.
   static constexpr int kMonitorWidth = 1024;
   static constexpr int kMonitorHeight = 700;
 
