@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "art/art.h"
+#include "platform/error_box_layout.h"
 #include "platform/image.h"
 #include "tests/support/about_layout.h"
 #include "tests/wayland/harness/cage_session.h"
@@ -73,7 +74,7 @@ struct Framed {
 
 const Framed kAbout{"about",  {"/c"}, testing::kAboutClientWidth, testing::kAboutBackground,
                     "exit 0", ""};
-const Framed kErrorBox{"error box", {"/p", "abc"}, 0, platform::MakeRgb(0xF0, 0xF0, 0xF0),
+const Framed kErrorBox{"error box", {"/p", "abc"}, 0, platform::kErrorBoxFace,
                        "exit 1",    kErrorLine};
 
 class MutterFramedWindowTest : public ::testing::Test {
