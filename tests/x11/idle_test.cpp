@@ -67,8 +67,8 @@ TEST_P(IdleX11NudgeTest, KeepsTheSaverFromStarting) {
   SaverSession session;
   auto idle = StartIdle(session, "2s");
   XClient& client = session.client();
-  EXPECT_TRUE(NoSaverWhile(session, [&] { GetParam().nudge(client); }, milliseconds(7000),
-                           milliseconds(500)));
+  EXPECT_TRUE(NoSaverWhile(
+      session, [&] { GetParam().nudge(client); }, milliseconds(7000), milliseconds(500)));
   // Left alone, the session is idle again.
   EXPECT_TRUE(session.WaitForRain()) << idle->Stderr();
 }
@@ -170,9 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{{"--idle", "-3"}, true, kDurationMessage},
                     RefusedCase{{"--idle", "10", "extra"}, true, kDurationMessage},
                     // Nothing to watch: named, each source.
-                    RefusedCase{{"--idle", "10"}, false,
-                                "no idle time to watch: no session bus (No such file or "
-                                "directory); WAYLAND_DISPLAY is not set; DISPLAY is not set"}));
+                    RefusedCase{
+                        {"--idle", "10"},
+                        false,
+                        "no idle time to watch: no session bus; WAYLAND_DISPLAY is not set; "
+                        "DISPLAY is not set"}));
 
 }  // namespace
 }  // namespace zelvar::xtest
