@@ -33,7 +33,8 @@ void Global(void*, wl_registry* registry, std::uint32_t name, const char* interf
   } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
     g_shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
-    g_wm_base = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    g_wm_base =
+        static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
   } else if (std::strcmp(interface, zwp_idle_inhibit_manager_v1_interface.name) == 0) {
     g_inhibit_manager = static_cast<zwp_idle_inhibit_manager_v1*>(
         wl_registry_bind(registry, name, &zwp_idle_inhibit_manager_v1_interface, 1));

@@ -77,17 +77,16 @@ TEST_F(WaylandIdleTest, StartsTheSaverWhenIdleAndAgainAfterTheNextIdlePeriod) {
 TEST_F(WaylandIdleTest, TypingKeepsTheSaverFromStarting) {
   auto idle = StartIdle("2s");
   // Each wtype run takes its own short pause before the key.
-  EXPECT_TRUE(NoRainWhile([&] { sway_.Type({"-k", "shift"}); }, milliseconds(7000)));
+  EXPECT_TRUE(NoRainWhile([&] { EXPECT_TRUE(sway_.Type({"-k", "Shift_L"})); }, milliseconds(7000)));
   EXPECT_TRUE(sway_.WaitForRainEverywhere()) << idle->Stderr();
 }
 
 TEST_F(WaylandIdleTest, AVisibleIdleInhibitorKeepsTheSaverFromStarting) {
   auto inhibitor = sway_.Start(ZELVAR_IDLE_INHIBITOR, {});
-  ASSERT_TRUE(WaitUntil([&] { return inhibitor->Stdout() == "ready\n"; }))
-      << inhibitor->Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return inhibitor->Stdout() == "ready\n"; })) << inhibitor->Stderr();
   auto idle = StartIdle("2s");
-  EXPECT_TRUE(NoRainWhile([] { std::this_thread::sleep_for(milliseconds(500)); },
-                          milliseconds(7000)));
+  EXPECT_TRUE(
+      NoRainWhile([] { std::this_thread::sleep_for(milliseconds(500)); }, milliseconds(7000)));
   EXPECT_TRUE(idle->Running()) << idle->Stderr();
   // The video ends: the session can be idle again.
   inhibitor->Signal(SIGTERM);
