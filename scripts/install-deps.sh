@@ -10,9 +10,9 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxft-dev libxrandr-dev libxinerama-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
-  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libxss-dev libsystemd-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
-  sway grim wtype jq weston
+  sway grim wtype jq weston mutter dbus-daemon
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db
