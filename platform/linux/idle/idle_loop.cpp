@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 extern char** environ;
 
@@ -55,11 +56,14 @@ class SaverChild {
 
 // Starts the saver; nothing (after a message) when it cannot start now, so
 // that the next idle period tries again.
-std::unique_ptr<SaverChild> StartSaver(const std::string& argv0, const char* program_name) {
-  std::string saver_switch = "/s";
-  char* argv[] = {const_cast<char*>(argv0.c_str()), saver_switch.data(), nullptr};
+std::unique_ptr<SaverChild> StartSaver(const IdleLoopSettings& settings) {
+  const char* program_name = settings.program_name.c_str();
+  std::vector<char*> argv;
+  for (const std::string& arg : settings.saver_argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ);
+  const int error =
+      posix_spawn(&pid, settings.saver_path.c_str(), nullptr, nullptr, argv.data(), environ);
   if (error != 0) {
     std::fprintf(stderr, "%s: cannot start the saver: %s\n", program_name, std::strerror(error));
     return nullptr;
@@ -92,8 +96,17 @@ void LowerTimeout(int& timeout_ms, Clock::time_point when) {
 
 }  // namespace
 
-int RunIdleLoop(IdleSource& source, TerminationSignals& signals, std::chrono::milliseconds duration,
-                const std::string& saver_argv0, const char* program_name) {
+IdleLoopSettings SaverLoopSettings(std::chrono::milliseconds duration, const std::string& argv0,
+                                   const std::string& program_name) {
+  IdleLoopSettings settings;
+  settings.duration = duration;
+  settings.saver_path = "/proc/self/exe";
+  settings.saver_argv = {argv0, "/s"};
+  settings.program_name = program_name;
+  return settings;
+}
+
+int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings) {
   std::unique_ptr<SaverChild> saver;
   bool idle = false;
   // While an idle period is inhibited: when to ask again.
@@ -104,10 +117,10 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, std::chrono::mi
   auto try_start = [&] {
     if (saver) return;
     if (source.Inhibited()) {
-      recheck_at = Clock::now() + kInhibitedRecheck;
+      recheck_at = Clock::now() + settings.inhibited_recheck;
       return;
     }
-    saver = StartSaver(saver_argv0, program_name);
+    saver = StartSaver(settings);
   };
 
   try {
@@ -141,9 +154,9 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, std::chrono::mi
       if (idle && now >= recheck_at) {
         recheck_at = kNever;
         if (source.Inhibited()) {
-          recheck_at = now + kInhibitedRecheck;
+          recheck_at = now + settings.inhibited_recheck;
         } else {
-          start_at = now + duration;
+          start_at = now + settings.duration;
         }
       }
       if (idle && now >= start_at) {
@@ -152,7 +165,7 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, std::chrono::mi
       }
     }
   } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "%s: %s\n", program_name, error.what());
+    std::fprintf(stderr, "%s: %s\n", settings.program_name.c_str(), error.what());
     return 1;
   }
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/linux/idle/idle_source.h"
 #include "platform/linux/signals.h"
@@ -20,12 +21,25 @@ namespace zelvar::platform {
 
 inline constexpr std::chrono::seconds kInhibitedRecheck{10};
 
+struct IdleLoopSettings {
+  // The idle time after an inhibition has gone.
+  std::chrono::milliseconds duration{0};
+  // The saver: the program file and its whole argv (argv[0] first).
+  std::string saver_path;
+  std::vector<std::string> saver_argv;
+  std::chrono::milliseconds inhibited_recheck = kInhibitedRecheck;
+  // The first word of its messages.
+  std::string program_name;
+};
+
+// The saver as --idle starts it: this program, with /s.
+IdleLoopSettings SaverLoopSettings(std::chrono::milliseconds duration, const std::string& argv0,
+                                   const std::string& program_name);
+
 // Runs until a termination signal comes (returns 0; the signal has then been
 // passed on to a running saver and the saver reaped, and the caller ends by
 // the signal) or the source is gone (returns 1 after a one-line message on
-// standard error prefixed by `program_name`, with any saver ended).
-// `saver_argv0` is the saver's argv[0].
-int RunIdleLoop(IdleSource& source, TerminationSignals& signals, std::chrono::milliseconds duration,
-                const std::string& saver_argv0, const char* program_name);
+// standard error, with any saver ended).
+int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings);
 
 }  // namespace zelvar::platform

@@ -117,7 +117,7 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
         return Fail("cannot make sure that --idle runs only once: no private runtime folder");
     }
     const std::unique_ptr<IdleSource> source = OpenIdleSource(*duration);
-    return RunIdleLoop(*source, signals, *duration, argv0, kProgramName);
+    return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName));
   } catch (const std::runtime_error& error) {
     return Fail(error.what());
   }
