@@ -59,7 +59,7 @@ struct MutterIdle::Bus {
   // one with `why` set when the call failed.
   Reply Call(std::string& why, const char* destination, const char* path, const char* interface,
              const char* member, const char* types, ...) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     sd_bus_message* reply = nullptr;
     va_list args;
     va_start(args, types);
