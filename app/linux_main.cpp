@@ -1,4 +1,5 @@
-// The Linux program's entry: --help and --version before anything else; then
+// The Linux program's entry: --help, --version and --idle before anything
+// else (--idle runs the saver as a child process of its own); then
 // the invocation read once, the backend it asks for, and the core. A saver
 // that a termination signal closed ends by that signal once everything is
 // torn down, so that its parent sees how it ended.
@@ -10,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/usage.h"
+#include "platform/linux/idle/run_idle.h"
 #include "platform/linux/signals.h"
 #include "platform/platform.h"
 
@@ -18,6 +20,11 @@ int main(int argc, char** argv) {
   if (const std::optional<std::string> text = zelvar::InformationRequest(args)) {
     std::fputs(text->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (zelvar::platform::IsIdleRequest(args)) {
+    const int status = zelvar::platform::RunIdle(args, argc > 0 ? argv[0] : "zelvar");
+    zelvar::platform::EndByTakenSignal();
+    return status;
   }
   const int status = zelvar::RunProgram(argc, argv, zelvar::platform::kProgramName);
   zelvar::platform::EndByTakenSignal();

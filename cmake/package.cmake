@@ -30,7 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZELVAR_SITE_ADDRESS})
 # The libraries the program links come from dpkg-shlibdeps; the font is the About window's.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# libxss1 and libsystemd0 are opened by `zelvar --idle` alone (X11 and GNOME idle time).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libxss1, libsystemd0")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
 
 # Debian wants the manual page and the changelog compressed, which the plain install does not

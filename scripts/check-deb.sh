@@ -19,7 +19,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == zelvar ]] || fail "Package: $(field Package)"
 [[ $(field Architecture) == amd64 ]] || fail "Architecture: $(field Architecture)"
 [[ $(field Section) == x11 ]] || fail "Section: $(field Section)"
-[[ $(field Recommends) == xdg-utils ]] || fail "Recommends: $(field Recommends)"
+[[ $(field Recommends) == "xdg-utils, libxss1, libsystemd0" ]] || fail "Recommends: $(field Recommends)"
 [[ $(field Suggests) == "xscreensaver | xsecurelock" ]] || fail "Suggests: $(field Suggests)"
 # Depends: the font, and what dpkg-shlibdeps found the program links.
 depends=$(field Depends)
@@ -32,6 +32,7 @@ done
 expected="./usr/bin/zelvar
 ./usr/libexec/xscreensaver/zelvar -> ../../bin/zelvar
 ./usr/share/applications/screensavers/zelvar.desktop
+./usr/share/applications/zelvar-idle.desktop
 ./usr/share/doc/zelvar/README.md
 ./usr/share/doc/zelvar/changelog.gz
 ./usr/share/doc/zelvar/copyright

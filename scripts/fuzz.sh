@@ -13,7 +13,7 @@ seed=${ZELVAR_FUZZ_SEED:-1}  # fixed, so that CI runs the same inputs each time
 
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZELVAR_FUZZ=ON -DZELVAR_TESTS=OFF -DZELVAR_BENCH=OFF >/dev/null
-targets=(mode_rule host_window bmp ico)
+targets=(mode_rule host_window bmp ico idle_duration)
 cmake --build build/fuzz --target "${targets[@]/#/fuzz_}"
 
 mkdir -p build/fuzz/crashes

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxext-dev libxtst-dev libxft-dev libxrandr-dev libxinerama-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
-  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libxss-dev libsystemd-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
   mutter kwin-wayland breeze cage dbus-daemon

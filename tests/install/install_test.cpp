@@ -76,6 +76,7 @@ TEST_F(InstallTree, EveryFileIsWhereItsUsersLookForIt) {
       {"libexec/xscreensaver/zelvar", fs::file_type::symlink},
       {"share/xscreensaver/config/zelvar.xml", fs::file_type::regular},
       {"share/applications/screensavers/zelvar.desktop", fs::file_type::regular},
+      {"share/applications/zelvar-idle.desktop", fs::file_type::regular},
       {"share/man/man1/zelvar.1", fs::file_type::regular},
       {"share/doc/zelvar/README.md", fs::file_type::regular},
       {"share/doc/zelvar/copyright", fs::file_type::regular},
@@ -169,6 +170,16 @@ TEST_F(InstallTree, DesktopEntryIsValidAndStartsTheRootMode) {
                        "Categories=Screensaver;", "-e", "OnlyShowIn=MATE;XFCE;", entry});
   EXPECT_EQ(exec.out,
             "Exec=zelvar --root\nTryExec=zelvar\nCategories=Screensaver;\nOnlyShowIn=MATE;XFCE;\n");
+}
+
+TEST_F(InstallTree, IdleEntryIsValidAndStartsTheIdleWatch) {
+  const fs::path entry = Prefix() / "share/applications/zelvar-idle.desktop";
+  const ToolRun validate = RunTool("desktop-file-validate", {entry});
+  EXPECT_EQ(validate.status.Describe(), "exit 0") << validate.out;
+  EXPECT_EQ(validate.out, "");
+  const ToolRun exec = RunTool("grep", {"-x", "-e", "Exec=zelvar --idle 10", "-e", "TryExec=zelvar",
+                                        "-e", "Type=Application", entry});
+  EXPECT_EQ(exec.out, "Type=Application\nExec=zelvar --idle 10\nTryExec=zelvar\n");
 }
 
 TEST_F(InstallTree, XscreensaverEntryIsWellFormedAndNamesTheProgram) {

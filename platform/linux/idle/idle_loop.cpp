@@ -1,0 +1,173 @@
+#include "platform/linux/idle/idle_loop.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace zelvar::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The saver this loop started: its process and a descriptor that becomes
+// readable when it ends (so the loop needs no SIGCHLD handler).
+class SaverChild {
+ public:
+  SaverChild(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  ~SaverChild() { End(SIGTERM); }
+  SaverChild(const SaverChild&) = delete;
+  SaverChild& operator=(const SaverChild&) = delete;
+
+  int pidfd() const { return pidfd_; }
+  // Reaps it once it has ended.
+  void Reap() {
+    if (pid_ < 0) return;
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    close(pidfd_);
+  }
+  // Passes `signal` on and waits for it to end: the saver cleans up (grabs,
+  // pointer) and ends at once on each termination signal.
+  void End(int signal) {
+    if (pid_ < 0) return;
+    kill(pid_, signal);
+    Reap();
+  }
+
+ private:
+  pid_t pid_;
+  int pidfd_;
+};
+
+// Starts the saver; nothing (after a message) when it cannot start now, so
+// that the next idle period tries again.
+std::unique_ptr<SaverChild> StartSaver(const IdleLoopSettings& settings) {
+  const char* program_name = settings.program_name.c_str();
+  std::vector<char*> argv;
+  for (const std::string& arg : settings.saver_argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int error =
+      posix_spawn(&pid, settings.saver_path.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    std::fprintf(stderr, "%s: cannot start the saver: %s\n", program_name, std::strerror(error));
+    return nullptr;
+  }
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd < 0) {
+    // Without a descriptor to wait on, wait here: the saver runs until the
+    // user comes back anyway.
+    std::fprintf(stderr, "%s: cannot watch the saver: %s\n", program_name, std::strerror(errno));
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+  }
+  return std::make_unique<SaverChild>(pid, pidfd);
+}
+
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 24LL * 3600 * 1000));
+}
+
+// A deadline that is not set.
+constexpr Clock::time_point kNever = Clock::time_point::max();
+
+void LowerTimeout(int& timeout_ms, Clock::time_point when) {
+  if (when == kNever) return;
+  const int until = MillisecondsUntil(when);
+  if (timeout_ms < 0 || until < timeout_ms) timeout_ms = until;
+}
+
+}  // namespace
+
+IdleLoopSettings SaverLoopSettings(std::chrono::milliseconds duration, const std::string& argv0,
+                                   const std::string& program_name) {
+  IdleLoopSettings settings;
+  settings.duration = duration;
+  settings.saver_path = "/proc/self/exe";
+  settings.saver_argv = {argv0, "/s"};
+  settings.program_name = program_name;
+  return settings;
+}
+
+int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings) {
+  std::unique_ptr<SaverChild> saver;
+  bool idle = false;
+  // While an idle period is inhibited: when to ask again.
+  Clock::time_point recheck_at = kNever;
+  // Once the inhibition has gone: when the saver starts if no input comes.
+  Clock::time_point start_at = kNever;
+
+  auto try_start = [&] {
+    if (saver) return;
+    if (source.Inhibited()) {
+      recheck_at = Clock::now() + settings.inhibited_recheck;
+      return;
+    }
+    saver = StartSaver(settings);
+  };
+
+  try {
+    while (true) {
+      int timeout_ms = -1;
+      pollfd fds[3] = {};
+      fds[0] = source.Prepare(timeout_ms);
+      fds[1] = {signals.fd(), POLLIN, 0};
+      fds[2] = {saver ? saver->pidfd() : -1, POLLIN, 0};
+      LowerTimeout(timeout_ms, recheck_at);
+      LowerTimeout(timeout_ms, start_at);
+      if (poll(fds, 3, timeout_ms) < 0 && errno != EINTR) {
+        throw std::runtime_error(std::string("cannot wait: ") + std::strerror(errno));
+      }
+
+      if (const std::optional<int> taken = signals.Take()) {
+        if (saver) saver->End(*taken);
+        return 0;
+      }
+      if (saver && (fds[2].revents & POLLIN) != 0) {
+        saver->Reap();
+        saver.reset();
+      }
+      for (const IdleChange change : source.Process(fds[0].revents)) {
+        idle = change == IdleChange::Idle;
+        recheck_at = kNever;
+        start_at = kNever;
+        if (idle) try_start();
+      }
+      const Clock::time_point now = Clock::now();
+      if (idle && now >= recheck_at) {
+        recheck_at = kNever;
+        if (source.Inhibited()) {
+          recheck_at = now + settings.inhibited_recheck;
+        } else {
+          start_at = now + settings.duration;
+        }
+      }
+      if (idle && now >= start_at) {
+        start_at = kNever;
+        try_start();
+      }
+    }
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "%s: %s\n", settings.program_name.c_str(), error.what());
+    return 1;
+  }
+}
+
+}  // namespace zelvar::platform

@@ -1,0 +1,45 @@
+#pragma once
+// The --idle loop: waits for the session's idle periods and starts the
+// full-screen saver in each, as a child process, one at a time.
+//
+// The saver is this same program run with /s (through /proc/self/exe, so an
+// upgrade that replaces the file on disk does not matter), so its own guard
+// keeps it from doubling a saver that is already running, whoever started
+// it. A period that began while something inhibits idleness (a source's
+// Inhibited()) is looked at again every kInhibitedRecheck; once nothing
+// inhibits any more, the saver starts after a further full duration without
+// input, as a compositor that honours inhibitors itself does.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/linux/idle/idle_source.h"
+#include "platform/linux/signals.h"
+
+namespace zelvar::platform {
+
+inline constexpr std::chrono::seconds kInhibitedRecheck{10};
+
+struct IdleLoopSettings {
+  // The idle time after an inhibition has gone.
+  std::chrono::milliseconds duration{0};
+  // The saver: the program file and its whole argv (argv[0] first).
+  std::string saver_path;
+  std::vector<std::string> saver_argv;
+  std::chrono::milliseconds inhibited_recheck = kInhibitedRecheck;
+  // The first word of its messages.
+  std::string program_name;
+};
+
+// The saver as --idle starts it: this program, with /s.
+IdleLoopSettings SaverLoopSettings(std::chrono::milliseconds duration, const std::string& argv0,
+                                   const std::string& program_name);
+
+// Runs until a termination signal comes (returns 0; the signal has then been
+// passed on to a running saver and the saver reaped, and the caller ends by
+// the signal) or the source is gone (returns 1 after a one-line message on
+// standard error, with any saver ended).
+int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings);
+
+}  // namespace zelvar::platform

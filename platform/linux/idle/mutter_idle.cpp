@@ -1,0 +1,216 @@
+#include "platform/linux/idle/mutter_idle.h"
+
+#include <systemd/sd-bus.h>
+#include <time.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/linux/idle/loaded_library.h"
+
+namespace zelvar::platform {
+namespace {
+
+constexpr const char* kBusName = "org.freedesktop.DBus";
+constexpr const char* kBusPath = "/org/freedesktop/DBus";
+constexpr const char* kMonitorName = "org.gnome.Mutter.IdleMonitor";
+constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
+constexpr const char* kSessionName = "org.gnome.SessionManager";
+constexpr const char* kSessionPath = "/org/gnome/SessionManager";
+// GsmInhibitorFlag's "inhibit the session being marked idle".
+constexpr std::uint32_t kInhibitIdle = 8;
+
+}  // namespace
+
+struct MutterIdle::Bus {
+  LoadedLibrary library{"libsystemd.so.0"};
+  decltype(sd_bus_open_user)* open_user = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_open_user);
+  decltype(sd_bus_flush_close_unref)* close =
+      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_flush_close_unref);
+  decltype(sd_bus_call_methodv)* callv = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_call_methodv);
+  decltype(sd_bus_message_read)* read = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_message_read);
+  decltype(sd_bus_message_unref)* unref = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_message_unref);
+  decltype(sd_bus_error_free)* error_free = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_error_free);
+  decltype(sd_bus_match_signal)* match = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_match_signal);
+  decltype(sd_bus_get_fd)* get_fd = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_fd);
+  decltype(sd_bus_get_events)* get_events = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_events);
+  decltype(sd_bus_get_timeout)* get_timeout = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_timeout);
+  decltype(sd_bus_process)* process = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_process);
+
+  sd_bus* bus = nullptr;
+  // The monitor's unique name: its signals are taken from it alone, and
+  // its leaving the bus ends the watch.
+  std::string owner;
+  std::uint32_t idle_watch = 0;
+  std::optional<std::uint32_t> active_watch;
+  bool want_active_watch = false;
+  bool owner_lost = false;
+  std::vector<IdleChange> changes;
+
+  using Reply = std::unique_ptr<sd_bus_message, decltype(sd_bus_message_unref)*>;
+
+  ~Bus() {
+    if (bus != nullptr) close(bus);
+  }
+
+  // Calls `member` with the arguments `types` names; the reply, or an empty
+  // one with `why` set when the call failed.
+  Reply Call(std::string& why, const char* destination, const char* path, const char* interface,
+             const char* member, const char* types, ...) {
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+    sd_bus_message* reply = nullptr;
+    va_list args;
+    va_start(args, types);
+    const int result =
+        callv(bus, destination, path, interface, member, &error, &reply, types, args);
+    va_end(args);
+    if (result < 0) {
+      why = error.message != nullptr ? error.message : std::strerror(-result);
+      reply = nullptr;
+    }
+    error_free(&error);
+    return Reply(reply, unref);
+  }
+
+  // The unique name that owns `name` now; nothing when none does. Asking
+  // the bus this starts nothing that is not already running.
+  std::optional<std::string> OwnerOf(const char* name) {
+    std::string why;
+    const Reply reply = Call(why, kBusName, kBusPath, kBusName, "GetNameOwner", "s", name);
+    const char* unique = nullptr;
+    if (!reply || read(reply.get(), "s", &unique) < 0) return std::nullopt;
+    return std::string(unique);
+  }
+
+  // Calls a method of the monitor that answers with a watch's id.
+  std::uint32_t AddWatch(const char* member, const char* types, std::uint64_t interval_ms) {
+    std::string why;
+    const Reply reply =
+        types[0] == '\0'
+            ? Call(why, owner.c_str(), kMonitorPath, kMonitorName, member, "")
+            : Call(why, owner.c_str(), kMonitorPath, kMonitorName, member, types, interval_ms);
+    std::uint32_t id = 0;
+    if (!reply || read(reply.get(), "u", &id) < 0) {
+      throw std::runtime_error(std::string("mutter's idle monitor refused ") + member + ": " + why);
+    }
+    return id;
+  }
+};
+
+namespace {
+
+MutterIdle::Bus& StateOf(void* data) {
+  return *static_cast<MutterIdle::Bus*>(data);
+}
+
+int OnWatchFired(sd_bus_message* message, void* data, sd_bus_error*) {
+  MutterIdle::Bus& state = StateOf(data);
+  std::uint32_t id = 0;
+  if (state.read(message, "u", &id) < 0) return 0;
+  if (id == state.idle_watch) {
+    state.changes.push_back(IdleChange::Idle);
+    // Added once processing is over: no call from inside a callback.
+    state.want_active_watch = true;
+  } else if (state.active_watch && id == *state.active_watch) {
+    // A user-active watch fires once and is gone.
+    state.active_watch.reset();
+    state.changes.push_back(IdleChange::Active);
+  }
+  return 0;
+}
+
+int OnNameOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
+  MutterIdle::Bus& state = StateOf(data);
+  const char* name = nullptr;
+  const char* old_owner = nullptr;
+  const char* new_owner = nullptr;
+  if (state.read(message, "sss", &name, &old_owner, &new_owner) < 0) return 0;
+  if (std::strcmp(name, kMonitorName) == 0 && state.owner != new_owner) state.owner_lost = true;
+  return 0;
+}
+
+}  // namespace
+
+MutterIdle::MutterIdle() : bus_(std::make_unique<Bus>()) {
+  Bus& state = *bus_;
+  const int opened = state.open_user(&state.bus);
+  if (opened < 0) {
+    state.bus = nullptr;
+    throw std::runtime_error("no session bus");
+  }
+  const std::optional<std::string> owner = state.OwnerOf(kMonitorName);
+  if (!owner) throw std::runtime_error(std::string("no ") + kMonitorName + " on the session bus");
+  state.owner = *owner;
+}
+
+MutterIdle::~MutterIdle() = default;
+
+void MutterIdle::Watch(std::chrono::milliseconds duration) {
+  Bus& state = *bus_;
+  int result = state.match(state.bus, nullptr, kBusName, kBusPath, kBusName, "NameOwnerChanged",
+                           OnNameOwnerChanged, &state);
+  if (result >= 0) {
+    result = state.match(state.bus, nullptr, state.owner.c_str(), kMonitorPath, kMonitorName,
+                         "WatchFired", OnWatchFired, &state);
+  }
+  if (result < 0) {
+    throw std::runtime_error(std::string("cannot follow mutter's idle monitor: ") +
+                             std::strerror(-result));
+  }
+  state.idle_watch =
+      state.AddWatch("AddIdleWatch", "t", static_cast<std::uint64_t>(duration.count()));
+}
+
+pollfd MutterIdle::Prepare(int& timeout_ms) {
+  Bus& state = *bus_;
+  std::uint64_t until_us = 0;
+  if (state.get_timeout(state.bus, &until_us) >= 0 && until_us != UINT64_MAX) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t now_us = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
+                                 static_cast<std::uint64_t>(now.tv_nsec) / 1'000;
+    const std::uint64_t wait_ms = until_us > now_us ? (until_us - now_us + 999) / 1'000 : 0;
+    if (timeout_ms < 0 || wait_ms < static_cast<std::uint64_t>(timeout_ms)) {
+      timeout_ms = static_cast<int>(wait_ms);
+    }
+  }
+  const int events = state.get_events(state.bus);
+  return {state.get_fd(state.bus), static_cast<short>(events < 0 ? POLLIN : events), 0};
+}
+
+std::vector<IdleChange> MutterIdle::Process(short) {
+  Bus& state = *bus_;
+  // Everything queued or readable, whatever woke the wait.
+  while (true) {
+    const int result = state.process(state.bus, nullptr);
+    if (result < 0) {
+      throw std::runtime_error(std::string("the session bus has gone: ") + std::strerror(-result));
+    }
+    if (result == 0) break;
+  }
+  if (state.owner_lost) throw std::runtime_error("mutter's idle monitor has left the session bus");
+  if (state.want_active_watch) {
+    state.want_active_watch = false;
+    state.active_watch = state.AddWatch("AddUserActiveWatch", "", 0);
+  }
+  std::vector<IdleChange> changes;
+  changes.swap(state.changes);
+  return changes;
+}
+
+bool MutterIdle::Inhibited() {
+  Bus& state = *bus_;
+  // No session manager on the bus (mutter alone): nothing can inhibit. It
+  // is called by its unique name, so that a call never starts one.
+  const std::optional<std::string> session = state.OwnerOf(kSessionName);
+  if (!session) return false;
+  std::string why;
+  const Bus::Reply reply = state.Call(why, session->c_str(), kSessionPath, kSessionName,
+                                      "IsInhibited", "u", kInhibitIdle);
+  int inhibited = 0;
+  return reply && state.read(reply.get(), "b", &inhibited) >= 0 && inhibited != 0;
+}
+
+}  // namespace zelvar::platform

@@ -1,0 +1,126 @@
+#include "platform/linux/idle/run_idle.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/linux/idle/idle_duration.h"
+#include "platform/linux/idle/idle_loop.h"
+#include "platform/linux/idle/idle_source_choice.h"
+#include "platform/linux/idle/mutter_idle.h"
+#include "platform/linux/idle/screen_saver_idle.h"
+#include "platform/linux/idle/wayland_idle.h"
+#include "platform/linux/named_guard.h"
+#include "platform/linux/signals.h"
+#include "platform/platform.h"
+
+namespace zelvar::platform {
+namespace {
+
+constexpr const char* kIdleSwitch = "--idle";
+// The guard of the one --idle a user runs; the saver's own guard is another.
+constexpr const char* kIdleGuardName = "ZelvarIdle";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  return 1;
+}
+
+// Finds the session's idle source and starts watching it; throws
+// std::runtime_error naming everything it looked for when none answers.
+std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds duration) {
+  std::unique_ptr<MutterIdle> mutter;
+  std::unique_ptr<WaylandIdle> wayland;
+  std::unique_ptr<ScreenSaverIdle> x11;
+  std::vector<std::string> reasons;
+  std::optional<std::string> wayland_missing;
+
+  auto wayland_offers = [&](IdleSourceKind kind, const char* interface) {
+    if (!wayland && !wayland_missing) {
+      try {
+        wayland = std::make_unique<WaylandIdle>();
+      } catch (const std::runtime_error& error) {
+        wayland_missing = error.what();
+        reasons.push_back(*wayland_missing);
+      }
+    }
+    if (!wayland) return false;
+    if (wayland->Offers(kind)) return true;
+    reasons.push_back(std::string("no ") + interface + " on the Wayland compositor");
+    return false;
+  };
+  IdleProbes probes;
+  probes.mutter = [&] {
+    try {
+      mutter = std::make_unique<MutterIdle>();
+      return true;
+    } catch (const std::runtime_error& error) {
+      reasons.push_back(error.what());
+      return false;
+    }
+  };
+  probes.ext_idle_notify = [&] {
+    return wayland_offers(IdleSourceKind::ExtIdleNotify, "ext_idle_notifier_v1");
+  };
+  probes.kde_idle = [&] { return wayland_offers(IdleSourceKind::KdeIdle, "org_kde_kwin_idle"); };
+  probes.screen_saver_extension = [&] {
+    try {
+      x11 = std::make_unique<ScreenSaverIdle>(duration);
+      return true;
+    } catch (const std::runtime_error& error) {
+      reasons.push_back(error.what());
+      return false;
+    }
+  };
+
+  const std::optional<IdleSourceKind> kind = ChooseIdleSource(probes);
+  if (!kind) throw std::runtime_error(NoIdleSourceMessage(reasons));
+  switch (*kind) {
+    case IdleSourceKind::Mutter:
+      mutter->Watch(duration);
+      return mutter;
+    case IdleSourceKind::ExtIdleNotify:
+    case IdleSourceKind::KdeIdle:
+      wayland->Watch(*kind, duration);
+      return wayland;
+    case IdleSourceKind::ScreenSaverExtension:
+      break;
+  }
+  return x11;
+}
+
+}  // namespace
+
+bool IsIdleRequest(const std::vector<std::string>& args) {
+  return !args.empty() && args[0] == kIdleSwitch;
+}
+
+int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
+  const std::optional<std::chrono::milliseconds> duration =
+      args.size() == 2 ? ParseIdleDuration(args[1]) : std::nullopt;
+  if (!duration) {
+    return Fail("--idle takes one duration: minutes (10) or a whole number with s or m (90s, 10m)");
+  }
+  try {
+    // Before anything that can take a while, so that a signal meanwhile
+    // ends this cleanly too.
+    TerminationSignals signals;
+    HeldGuards guards;
+    switch (guards.Create(kIdleGuardName)) {
+      case GuardResult::Created:
+        break;
+      case GuardResult::AlreadyExists:
+        return Fail("--idle is already running for this user");
+      case GuardResult::Failed:
+        return Fail("cannot make sure that --idle runs only once: no private runtime folder");
+    }
+    const std::unique_ptr<IdleSource> source = OpenIdleSource(*duration);
+    return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName));
+  } catch (const std::runtime_error& error) {
+    return Fail(error.what());
+  }
+}
+
+}  // namespace zelvar::platform
