@@ -1,7 +1,8 @@
-// The Linux program's entry: --help and --version before anything else; then
-// the invocation read once, the backend it asks for, and the core. A saver
-// that a termination signal closed ends by that signal once everything is
-// torn down, so that its parent sees how it ended.
+// The Linux program's entry: closed standard streams replaced first; --help
+// and --version before anything else; then the invocation read once, the
+// backend it asks for, and the core. A saver that a termination signal
+// closed ends by that signal once everything is torn down, so that its
+// parent sees how it ended.
 
 #include <cstdio>
 #include <optional>
@@ -11,9 +12,11 @@
 #include "app/program.h"
 #include "app/usage.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/standard_streams.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  zelvar::platform::OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (const std::optional<std::string> text = zelvar::InformationRequest(args)) {
     std::fputs(text->c_str(), stdout);
