@@ -17,6 +17,29 @@
 namespace zelvar::platform {
 namespace {
 
+// Sets an environment variable for a scope, then puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* saved = std::getenv(name);
+    if (saved != nullptr) saved_ = saved;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 class NamedGuardTest : public testing::Test {
  protected:
   NamedGuardTest() {
@@ -96,21 +119,12 @@ TEST_F(NamedGuardTest, APrivateFolderIsARealFolderOfThisUserWithMode0700) {
 }
 
 TEST_F(NamedGuardTest, GuardsLiveInThePrivateRuntimeFolder) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
   EXPECT_EQ(GuardFolder(), folder_);
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
 }
 
 TEST_F(NamedGuardTest, HeldGuardsKeepWhatTheyCreateInTheRuntimeFolder) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
   {
     HeldGuards held;
     EXPECT_EQ(held.Create("ScreensaverSemaphore"), GuardResult::Created);
@@ -121,11 +135,6 @@ TEST_F(NamedGuardTest, HeldGuardsKeepWhatTheyCreateInTheRuntimeFolder) {
   }
   NamedGuard after;
   EXPECT_EQ(after.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
 }
 
 // A name unique to this test run, so that runs beside it never meet it.
@@ -165,17 +174,10 @@ TEST_F(NamedGuardTest, ASocketNameBoundWithoutListeningIsNoGuard) {
 
 // The names differ by user and by runtime folder, never by anything else.
 TEST_F(NamedGuardTest, TheSocketNameCarriesTheUserAndTheRuntimeFolder) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
   const std::optional<std::string> here = GuardSocketName("ScreensaverSemaphore");
   setenv("XDG_RUNTIME_DIR", (folder_ + "/elsewhere").c_str(), 1);
   const std::optional<std::string> elsewhere = GuardSocketName("ScreensaverSemaphore");
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
   ASSERT_TRUE(here && elsewhere);
   EXPECT_EQ(here->rfind("zelvar-" + std::to_string(geteuid()) + "-", 0), 0u) << *here;
   EXPECT_TRUE(here->ends_with("-ScreensaverSemaphore")) << *here;
@@ -186,9 +188,7 @@ TEST_F(NamedGuardTest, TheSocketNameCarriesTheUserAndTheRuntimeFolder) {
 // A saver that could hold only the lock file (another user had the socket's
 // name then) still turns the next saver away once that name is free again.
 TEST_F(NamedGuardTest, ALockFileHeldAloneStillTurnsTheNextSaverAway) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
   {
     NamedGuard file_only;
     ASSERT_EQ(file_only.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
@@ -197,11 +197,6 @@ TEST_F(NamedGuardTest, ALockFileHeldAloneStillTurnsTheNextSaverAway) {
   }
   HeldGuards after;
   EXPECT_EQ(after.Create("ScreensaverSemaphore"), GuardResult::Created);
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
 }
 
 }  // namespace
