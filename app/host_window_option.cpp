@@ -1,5 +1,7 @@
 #include "app/host_window_option.h"
 
+#include "platform/error_line.h"
+
 namespace zelvar {
 namespace {
 
@@ -14,18 +16,9 @@ int DigitValue(char c, bool hex) {
 // Quotes a value for an error line; control characters would break the line.
 std::string Quoted(std::string_view value) {
   std::string out = "'";
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      static const char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+  out += platform::EscapeControlCharacters(value);
+  out += '\'';
+  return out;
 }
 
 constexpr const char* kForm = "a window id is decimal, or hexadecimal behind 0x";

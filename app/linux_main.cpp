@@ -1,8 +1,8 @@
-// The Linux program's entry: --help, --version and --idle before anything
-// else (--idle runs the saver as a child process of its own); then
-// the invocation read once, the backend it asks for, and the core. A saver
-// that a termination signal closed ends by that signal once everything is
-// torn down, so that its parent sees how it ended.
+// The Linux program's entry: closed standard streams replaced first; --help,
+// --version and --idle before anything else (--idle runs the saver as a child
+// process of its own); then the invocation read once, the backend it asks
+// for, and the core. A saver that a termination signal closed ends by that
+// signal once everything is torn down, so that its parent sees how it ended.
 
 #include <cstdio>
 #include <optional>
@@ -13,9 +13,11 @@
 #include "app/usage.h"
 #include "platform/linux/idle/run_idle.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/standard_streams.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  zelvar::platform::OpenClosedStandardStreams();
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (const std::optional<std::string> text = zelvar::InformationRequest(args)) {
     std::fputs(text->c_str(), stdout);

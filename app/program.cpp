@@ -11,6 +11,7 @@
 #include "app/host_window_option.h"
 #include "app/invocation.h"
 #include "app/startup.h"
+#include "platform/error_line.h"
 #include "platform/platform.h"
 #include "rain/zelvar_form_unit.h"
 
@@ -25,7 +26,8 @@ int RunProgram(int argc, char** argv, const char* error_prefix) {
   try {
     platform = platform::CreatePlatform(invocation);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", error_prefix, error.what());
+    std::fprintf(stderr, "%s: %s\n", error_prefix,
+                 platform::EscapeControlCharacters(error.what()).c_str());
     return 1;
   }
   // The unit-level state lives for the whole process.

@@ -36,7 +36,8 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
 
 # Debian wants the manual page and the changelog compressed, which the plain install does not
 # do; this runs on CPack's staging tree before the package is made.
-configure_file(packaging/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+configure_file(packaging/debian/changelog ${PROJECT_BINARY_DIR}/debian/changelog @ONLY
+               NO_SOURCE_PERMISSIONS)
 set(CPACK_ZELVAR_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_docs.cmake)
 

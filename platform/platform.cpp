@@ -3,10 +3,16 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/error_line.h"
+
 namespace zelvar::platform {
 
 void Platform::WriteError(const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", kProgramName, text.c_str());
+  WriteErrorLine(text);
+}
+
+void WriteErrorLine(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kProgramName, EscapeControlCharacters(text).c_str());
   std::fflush(stderr);
 }
 

@@ -92,6 +92,10 @@ class Platform {
 // The name that begins every line the program writes on standard error.
 inline constexpr const char* kProgramName = "zelvar";
 
+// Writes "zelvar: text" as one line on standard error, its control
+// characters escaped: what Platform::WriteError does by default.
+void WriteErrorLine(const std::string& text);
+
 // The text of ShowError's line on standard error (without the program's
 // name, which WriteError puts first): "caption: text", or the text alone when
 // the caption is the program's name, as the loop's reports have it.

@@ -17,7 +17,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db
-  dpkg-dev lintian
+  dpkg-dev lintian diffoscope-minimal
 )
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 nsis)

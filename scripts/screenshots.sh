@@ -13,10 +13,13 @@ cmake --build "$build" -j "$(nproc)" --target zelvar zelvar_screenshot
 
 pids=()
 work=$(mktemp -d)
-# Last started, first stopped: the programs before their X server.
+# Last started, first stopped: the programs before their X server. A process
+# ended by the signal makes `wait` fail (143 for SIGTERM), which is what is
+# asked of it here: it must neither end the cleanup early nor become the
+# script's status.
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null
+    kill "${pids[i]}" 2>/dev/null && wait "${pids[i]}" 2>/dev/null || true
   done
   rm -rf "$work"
 }

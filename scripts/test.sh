@@ -72,4 +72,6 @@ if [[ $(id -u) -eq 0 && "${ZELVAR_NO_DEB_INSTALL:-0}" != 1 ]]; then
   install=(--install build/release/tests/install/install_tests)
 fi
 if [[ -n "$deb" ]]; then scripts/check-deb.sh "$deb" "${install[@]}" || status=1; else status=1; fi
+# The same package once more from the commit in another folder: byte for byte the same.
+if [[ -n "$deb" ]]; then scripts/check-reproducible.sh "$deb" || status=1; fi
 exit $status

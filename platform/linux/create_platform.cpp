@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/linux/backend_choice.h"
+#include "platform/linux/signals.h"
 #include "platform/platform.h"
 #include "platform/wayland/wayland_platform.h"
 #include "platform/x11/x11_platform.h"
@@ -32,6 +33,10 @@ LinuxRun RunOf(const Invocation& invocation) {
 }  // namespace
 
 std::unique_ptr<Platform> CreatePlatform(const Invocation& invocation) {
+  // Both backends' loops share the handlers; held across the probes, so
+  // that a signal coming while a probe's X11 platform gives way to the
+  // Wayland one still reaches the loop that runs.
+  const std::shared_ptr<TerminationSignals> signals = HoldTerminationSignals();
   const std::optional<LinuxBackend> forced = ParseBackendOverride(std::getenv("ZELVAR_BACKEND"));
 
   // What the probes made is what the chosen backend keeps; each says why

@@ -34,13 +34,12 @@ void FormLoopSaver::FireTimer() {
 }
 
 LinuxLoop::LinuxLoop(Platform& platform, LoopSource& source)
-    : platform_(platform), source_(source) {}
+    : platform_(platform), source_(source), signals_(HoldTerminationSignals()) {}
 
 LinuxLoop::~LinuxLoop() = default;
 
 void LinuxLoop::SetSaver(LoopSaver* saver) {
   saver_ = saver;
-  if (saver != nullptr && !signals_) signals_ = std::make_unique<TerminationSignals>();
 }
 
 void LinuxLoop::Run() {
@@ -60,7 +59,7 @@ void LinuxLoop::Guarded(const std::function<void()>& call, bool report) {
 }
 
 void LinuxLoop::TakeTerminationSignal() {
-  if (!signals_ || !signals_->Take()) return;
+  if (!signals_->Take()) return;
   if (saver_ != nullptr) {
     LoopSaver* saver = saver_;
     Guarded([saver] { saver->CloseRequest(); }, true);
@@ -85,11 +84,13 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     Guarded(call, saver_run);
   };
   while (!done()) {
-    // A termination signal ends the run at once; a modal box leaves it
-    // pending until the run's own loop takes it.
+    // A termination signal ends the run at once; a modal box ends too and
+    // leaves it pending until the run's own loop takes it.
     if (saver_run) {
       TakeTerminationSignal();
       if (done()) break;
+    } else if (TerminationSignals::Came()) {
+      break;
     }
     // The saver is activated while it is shown, before the loop delivers
     // any timer or input event to it.
@@ -112,7 +113,7 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     }
     source_.BeforeWait(guard);
     if (done()) break;
-    source_.Wait(timeout_ms, saver_run && signals_ ? signals_->fd() : -1);
+    source_.Wait(timeout_ms, signals_->fd());
   }
 }
 

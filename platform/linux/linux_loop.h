@@ -104,8 +104,9 @@ class LinuxLoop {
   LinuxLoop(const LinuxLoop&) = delete;
   LinuxLoop& operator=(const LinuxLoop&) = delete;
 
-  // The live saver, or null. From the first saver on, SIGTERM, SIGINT and
-  // SIGHUP close it.
+  // The live saver, or null. SIGTERM, SIGINT and SIGHUP close it, and end
+  // Run() with or without one; the handlers are installed while the loop
+  // lives.
   void SetSaver(LoopSaver* saver);
   LoopSaver* saver() const { return saver_; }
 
@@ -113,9 +114,9 @@ class LinuxLoop {
   // handler's escaped error goes to Platform::ShowError.
   void Run();
   void Terminate() { quit_ = true; }
-  // A modal loop (an error box's): until `done`, no timer, no activation; a
-  // termination signal is left for Run(); escaped errors are written to
-  // standard error.
+  // A modal loop (an error box's): until `done` or a termination signal, no
+  // timer, no activation; the signal is left for Run() to take (and for
+  // EndByTakenSignal()); escaped errors are written to standard error.
   void RunModal(const std::function<bool()>& done);
   // Runs one handler call as Run() (report) or RunModal() does.
   void Guarded(const std::function<void()>& call, bool report);
@@ -128,7 +129,7 @@ class LinuxLoop {
   Platform& platform_;
   LoopSource& source_;
   LoopSaver* saver_ = nullptr;
-  std::unique_ptr<TerminationSignals> signals_;
+  std::shared_ptr<TerminationSignals> signals_;
   TickLog tick_log_;
   bool quit_ = false;
 };

@@ -103,5 +103,30 @@ TEST(LinuxLoop, ATerminationSignalClosesTheSaverAndEndsTheRun) {
   EXPECT_EQ(source.waits, (std::vector<int>{-1}));
 }
 
+// A signal while a modal box is up (a handler failed during the run) ends
+// the box's loop; the run's own loop then takes it, closing the saver if
+// there is one, and ends.
+TEST(LinuxLoop, ATerminationSignalEndsAModalLoopAndThenTheRun) {
+  for (const bool with_saver : {true, false}) {
+    SCOPED_TRACE(with_saver ? "saver" : "no saver");
+    MemoryPlatform platform(64, 48);
+    ScriptedSource source;
+    RecordingSaver saver;
+    saver.deadline_.reset();
+    LinuxLoop loop(platform, source);
+    if (with_saver) loop.SetSaver(&saver);
+    bool box_ended = false;
+    source.events = {[&] {
+      loop.RunModal([] { return false; });
+      box_ended = true;
+    }};
+    source.on_wait = [] { std::raise(SIGTERM); };
+    loop.Run();
+    EXPECT_TRUE(box_ended);
+    EXPECT_EQ(saver.log, with_saver ? (std::vector<std::string>{"activate", "close"})
+                                    : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace zelvar::platform

@@ -1,8 +1,16 @@
 #pragma once
-// The single-instance guard on POSIX: an exclusive flock() on a file in a
-// folder that only the user can write. The kernel drops the lock when the
-// process ends, however it ends, and another user's processes neither see
-// nor hold it.
+// The single-instance guard on Linux, per user and runtime folder. Two
+// holds, taken in this order:
+// - an abstract-namespace Unix socket whose name carries the user id and a
+//   hash of the runtime folder's path. It needs no folder at all, and the
+//   kernel drops it when the process ends, however it ends. Anyone may bind
+//   such a name, so a name already bound counts only when its holder is this
+//   user (SO_PEERCRED);
+// - an exclusive flock() on a file in a folder that only the user can write,
+//   for when another user has taken the socket's name first.
+// The guard is held by another saver when either hold is; it is this
+// process's when it got at least one of them. Only when neither can be had
+// is there no guard: one line on standard error says so, and the saver runs.
 
 #include <memory>
 #include <optional>
@@ -13,7 +21,7 @@
 
 namespace zelvar::platform {
 
-// Holds the lock until destroyed (the platform keeps it until the process ends).
+// The flock() hold. Holds the lock until destroyed.
 class NamedGuard {
  public:
   NamedGuard() = default;
@@ -31,23 +39,52 @@ class NamedGuard {
   int fd_ = -1;
 };
 
+// The socket hold. Holds the name until destroyed.
+class SocketGuard {
+ public:
+  SocketGuard() = default;
+  ~SocketGuard();
+  SocketGuard(const SocketGuard&) = delete;
+  SocketGuard& operator=(const SocketGuard&) = delete;
+
+  // Binds the abstract name `socket_name` (without its leading NUL).
+  // Created when this process now holds it; AlreadyExists when a process of
+  // this user does; Failed when it cannot be bound and its holder is not
+  // this user or cannot be told.
+  GuardResult Acquire(const std::string& socket_name);
+
+ private:
+  int fd_ = -1;
+};
+
 // True when `path` is a real folder (not a link) owned by this user with mode
 // 0700; with `create`, makes it (0700) first when it is missing.
 bool IsPrivateFolder(const std::string& path, bool create);
 
-// Where guards live: $XDG_RUNTIME_DIR when it is a private folder, else
-// /tmp/zelvar-<uid>, made if missing. Nothing when neither is private.
+// The folder whose guards are one: $XDG_RUNTIME_DIR when set, else
+// ${TMPDIR:-/tmp}/zelvar-<uid>.
+std::string GuardScope();
+
+// Where lock files live: the scope when it is a private folder (the one
+// under TMPDIR is made if missing). Nothing when it is not private.
 std::optional<std::string> GuardFolder();
 
-// The guards a platform has created, in GuardFolder(): what both Linux
-// backends' CreateNamedGuard() does. Each is held until the process ends;
-// the kernel drops it however the process ends.
+// The abstract socket name of the guard `name` in GuardScope(); nothing when
+// it would be too long.
+std::optional<std::string> GuardSocketName(const std::string& name);
+
+// The guards a platform has created: what both Linux backends'
+// CreateNamedGuard() does. Each is held until the process ends; the kernel
+// drops it however the process ends.
 class HeldGuards {
  public:
+  // `name` is a plain file name (see NamedGuard::Acquire). Failed, with one
+  // line on standard error, when no hold at all could be had.
   GuardResult Create(const std::string& name);
 
  private:
-  std::vector<std::unique_ptr<NamedGuard>> guards_;
+  std::vector<std::unique_ptr<NamedGuard>> files_;
+  std::vector<std::unique_ptr<SocketGuard>> sockets_;
 };
 
 }  // namespace zelvar::platform

@@ -2,16 +2,43 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace zelvar::platform {
 namespace {
+
+// Sets an environment variable for a scope, then puts back what was there.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* saved = std::getenv(name);
+    if (saved != nullptr) saved_ = saved;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
 
 class NamedGuardTest : public testing::Test {
  protected:
@@ -92,21 +119,12 @@ TEST_F(NamedGuardTest, APrivateFolderIsARealFolderOfThisUserWithMode0700) {
 }
 
 TEST_F(NamedGuardTest, GuardsLiveInThePrivateRuntimeFolder) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
   EXPECT_EQ(GuardFolder(), folder_);
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
 }
 
 TEST_F(NamedGuardTest, HeldGuardsKeepWhatTheyCreateInTheRuntimeFolder) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
   {
     HeldGuards held;
     EXPECT_EQ(held.Create("ScreensaverSemaphore"), GuardResult::Created);
@@ -117,11 +135,68 @@ TEST_F(NamedGuardTest, HeldGuardsKeepWhatTheyCreateInTheRuntimeFolder) {
   }
   NamedGuard after;
   EXPECT_EQ(after.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A name unique to this test run, so that runs beside it never meet it.
+std::string UniqueSocketName(const std::string& folder) {
+  return "guard-test-" + std::to_string(getpid()) + "-" +
+         std::filesystem::path(folder).filename().string();
+}
+
+TEST_F(NamedGuardTest, TheSocketNameIsHeldUntilItsHolderLetsGo) {
+  const std::string name = UniqueSocketName(folder_);
+  auto first = std::make_unique<SocketGuard>();
+  SocketGuard second;
+  EXPECT_EQ(first->Acquire(name), GuardResult::Created);
+  EXPECT_EQ(second.Acquire(name), GuardResult::AlreadyExists);
+  EXPECT_EQ(second.Acquire(name + "-other"), GuardResult::Created);
+  first.reset();
+  SocketGuard third;
+  EXPECT_EQ(third.Acquire(name), GuardResult::Created);
+}
+
+// A name bound by someone who never listens cannot be told apart from a
+// stranger's: it is no guard, and the file lock has to do.
+TEST_F(NamedGuardTest, ASocketNameBoundWithoutListeningIsNoGuard) {
+  const std::string name = UniqueSocketName(folder_);
+  const int squatter = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(squatter, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  ASSERT_EQ(bind(squatter, reinterpret_cast<const sockaddr*>(&address),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+            0);
+  SocketGuard guard;
+  EXPECT_EQ(guard.Acquire(name), GuardResult::Failed);
+  close(squatter);
+}
+
+// The names differ by user and by runtime folder, never by anything else.
+TEST_F(NamedGuardTest, TheSocketNameCarriesTheUserAndTheRuntimeFolder) {
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
+  const std::optional<std::string> here = GuardSocketName("ScreensaverSemaphore");
+  setenv("XDG_RUNTIME_DIR", (folder_ + "/elsewhere").c_str(), 1);
+  const std::optional<std::string> elsewhere = GuardSocketName("ScreensaverSemaphore");
+  ASSERT_TRUE(here && elsewhere);
+  EXPECT_EQ(here->rfind("zelvar-" + std::to_string(geteuid()) + "-", 0), 0u) << *here;
+  EXPECT_TRUE(here->ends_with("-ScreensaverSemaphore")) << *here;
+  EXPECT_NE(*here, *elsewhere);
+  EXPECT_FALSE(GuardSocketName(std::string(120, 'x')));
+}
+
+// A saver that could hold only the lock file (another user had the socket's
+// name then) still turns the next saver away once that name is free again.
+TEST_F(NamedGuardTest, ALockFileHeldAloneStillTurnsTheNextSaverAway) {
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", folder_);
+  {
+    NamedGuard file_only;
+    ASSERT_EQ(file_only.Acquire(folder_, "ScreensaverSemaphore"), GuardResult::Created);
+    HeldGuards next;
+    EXPECT_EQ(next.Create("ScreensaverSemaphore"), GuardResult::AlreadyExists);
   }
+  HeldGuards after;
+  EXPECT_EQ(after.Create("ScreensaverSemaphore"), GuardResult::Created);
 }
 
 }  // namespace

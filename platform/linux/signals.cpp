@@ -25,10 +25,13 @@ bool installed[std::size(kSignals)] = {};
 // The first signal that came, for EndByTakenSignal; 0 for none. Set by the
 // handler, so that one coming while the loop winds down counts too.
 volatile std::sig_atomic_t taken_signal = 0;
+// Whether one came while the live instance lives; cleared by each new one.
+volatile std::sig_atomic_t came_since_installed = 0;
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
   if (taken_signal == 0) taken_signal = number;
+  came_since_installed = 1;
   const int fd = signal_write_fd.load();
   if (fd >= 0) {
     const auto byte = static_cast<unsigned char>(number);
@@ -50,6 +53,7 @@ TerminationSignals::TerminationSignals() {
   }
   read_fd_ = fds[0];
   write_fd_ = fds[1];
+  came_since_installed = 0;
   signal_write_fd.store(write_fd_);
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction current {};
@@ -70,6 +74,7 @@ TerminationSignals::~TerminationSignals() {
     installed[i] = false;
   }
   signal_write_fd.store(-1);
+  came_since_installed = 0;
   close(read_fd_);
   close(write_fd_);
 }
@@ -83,6 +88,20 @@ std::optional<int> TerminationSignals::Take() {
     if (!first) first = buffer[0];
   }
   return first;
+}
+
+bool TerminationSignals::Came() {
+  return came_since_installed != 0;
+}
+
+std::shared_ptr<TerminationSignals> HoldTerminationSignals() {
+  static std::weak_ptr<TerminationSignals> live;
+  std::shared_ptr<TerminationSignals> signals = live.lock();
+  if (!signals) {
+    signals = std::make_shared<TerminationSignals>();
+    live = signals;
+  }
+  return signals;
 }
 
 void EndByTakenSignal() {

@@ -12,6 +12,7 @@
 // blocked signal mask, as they would with signalfd. A signal the process was
 // started with ignored (nohup) stays ignored.
 
+#include <memory>
 #include <optional>
 
 namespace zelvar::platform {
@@ -30,11 +31,20 @@ class TerminationSignals {
   int fd() const { return read_fd_; }
   // The first signal that came since the last call, if any; empties the pipe.
   std::optional<int> Take();
+  // Whether a signal has come since the live instance was made, taken or
+  // not: every wait of the program (a modal box's, the preview's) ends on
+  // it. False while no instance lives.
+  static bool Came();
 
  private:
   int read_fd_ = -1;
   int write_fd_ = -1;
 };
+
+// The live instance, made (handlers installed) when none lives; each loop
+// of the process holds it, so that a second loop (a platform made inside
+// another) shares the handlers instead of failing.
+std::shared_ptr<TerminationSignals> HoldTerminationSignals();
 
 // When a termination signal came while handlers were installed (the first
 // one, taken by a loop or not yet): puts back its default action, lets it

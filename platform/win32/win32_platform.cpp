@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/error_line.h"
 #include "platform/win32/win32_foreign_window.h"
 #include "platform/win32/win32_form_window.h"
 #include "platform/win32/win32_saver_window.h"
@@ -52,7 +53,7 @@ void Win32Platform::Terminate() {
 void Win32Platform::ShowError(const std::string& caption, const std::string& text) {
   HANDLE standard_error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (standard_error != nullptr && standard_error != INVALID_HANDLE_VALUE) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), EscapeControlCharacters(text).c_str());
     std::fflush(stderr);
   }
   // Over the saver, the box belongs to its window, so that it shows above

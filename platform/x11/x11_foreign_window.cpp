@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/linux/signals.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_picture.h"
 #include "platform/x11/x11_platform.h"
@@ -49,14 +50,16 @@ class X11ForeignWindow final : public ForeignWindow {
   X11ForeignWindow(const X11ForeignWindow&) = delete;
   X11ForeignWindow& operator=(const X11ForeignWindow&) = delete;
 
+  // A process asked to end (SIGTERM, SIGINT, SIGHUP) sees the window gone,
+  // so that the painter stops and the program ends by the signal.
   bool IsVisible() override {
     XWindowAttributes attributes;
-    return Query(attributes) && attributes.map_state == IsViewable;
+    return !TerminationSignals::Came() && Query(attributes) && attributes.map_state == IsViewable;
   }
 
   bool Exists() override {
     XWindowAttributes attributes;
-    return Query(attributes);
+    return !TerminationSignals::Came() && Query(attributes);
   }
 
   int Width() override {
@@ -87,7 +90,8 @@ class X11ForeignWindow final : public ForeignWindow {
     // poll() cannot see them.
     if (XPending(display()) == 0) {
       pollfd connection{ConnectionNumber(display()), POLLIN, 0};
-      // A signal or an error only cuts the wait short; the caller tests again.
+      // A signal or an error only cuts the wait short (poll() is never
+      // restarted after a handler); the caller tests again.
       poll(&connection, 1, timeout_ms);
     }
     while (XPending(display()) > 0) {

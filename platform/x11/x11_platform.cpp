@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/linux/signals.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_error_box.h"
 #include "platform/x11/x11_foreign_window.h"
@@ -118,7 +119,8 @@ void X11Platform::ShowError(const std::string& caption, const std::string& text)
   } catch (const std::exception& error) {
     WriteError(std::string("cannot show the error box: ") + error.what());
   }
-  if (saver != nullptr && saver_ == saver) saver->TakeGrabs();
+  // A box ended by a termination signal: the saver closes next, grabs free.
+  if (saver != nullptr && saver_ == saver && !TerminationSignals::Came()) saver->TakeGrabs();
 }
 
 std::unique_ptr<ForeignWindow> X11Platform::OpenForeignWindow(std::uint32_t handle) {

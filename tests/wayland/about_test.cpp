@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
 
 #include <iterator>
 #include <memory>
@@ -320,6 +321,19 @@ TEST_F(WaylandAboutTest, TheCompositorGoingAwayEndsItWithStatusOne) {
   EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), "exit 1");
   EXPECT_NE(program_->Stderr().find("Wayland compositor"), std::string::npos) << program_->Stderr();
   EXPECT_TRUE(Opened().empty());
+}
+
+// A host or a terminal stopping the program: the window goes and the
+// program ends by that signal.
+TEST_F(WaylandAboutTest, ATerminationSignalEndsItByThatSignal) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Start({});
+    ASSERT_FALSE(HasFatalFailure());
+    program_->Signal(signal);
+    EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(signal));
+    EXPECT_TRUE(WaitUntil([&] { return !Window(); }));
+  }
 }
 
 // The pointer's picture is the program's to set (wl_pointer.set_cursor); the

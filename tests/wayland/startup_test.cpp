@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
@@ -29,6 +30,29 @@ class WaylandStartupTest : public testing::Test {
 
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args, Environment env) {
     return std::make_unique<ChildProcess>(ZELVAR_EXE, args, env);
+  }
+
+  // The error box as sway has it: its type and its client area in the
+  // layout; nothing while there is none.
+  struct ErrorBox {
+    std::string type;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<ErrorBox> FindErrorBox() const {
+    ChildProcess query(
+        "/bin/sh",
+        {"-c",
+         "swaymsg -r -t get_tree | jq -r 'first(.. | objects | select(.name? == \"Application "
+         "Error\" and .app_id? == \"zelvar\")) | [.type, .rect.x + .window_rect.x, .rect.y + "
+         ".window_rect.y, .window_rect.width, .window_rect.height] | @tsv'"},
+        sway_.ClientEnv());
+    query.WaitOrKill(kPatience);
+    std::istringstream in(query.Stdout());
+    ErrorBox box;
+    if (!(in >> box.type >> box.x >> box.y >> box.width >> box.height) || box.width <= 0) {
+      return std::nullopt;
+    }
+    return box;
   }
 
   SwaySession sway_;
@@ -72,22 +96,11 @@ TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
     if (by_click)
       pointer = std::make_unique<VirtualPointer>(ZELVAR_VIRTUAL_POINTER, sway_.ClientEnv());
     auto preview = Start({"/p", "abc"}, sway_.ClientEnv());
-    // The box as sway has it: its type and its client area in the layout.
-    std::string type;
-    int x = 0, y = 0, width = 0, height = 0;
-    ASSERT_TRUE(xtest::WaitUntil([&] {
-      ChildProcess query(
-          "/bin/sh",
-          {"-c",
-           "swaymsg -r -t get_tree | jq -r 'first(.. | objects | select(.name? == \"Application "
-           "Error\" and .app_id? == \"zelvar\")) | [.type, .rect.x + .window_rect.x, .rect.y + "
-           ".window_rect.y, .window_rect.width, .window_rect.height] | @tsv'"},
-          sway_.ClientEnv());
-      query.WaitOrKill(kPatience);
-      std::istringstream in(query.Stdout());
-      return static_cast<bool>(in >> type >> x >> y >> width >> height) && width > 0;
-    })) << preview->Stderr();
-    EXPECT_EQ(type, "floating_con") << "a fixed size floats on a tiling compositor";
+    std::optional<ErrorBox> box;
+    ASSERT_TRUE(xtest::WaitUntil([&] { return (box = FindErrorBox()).has_value(); }))
+        << preview->Stderr();
+    const int x = box->x, y = box->y, width = box->width, height = box->height;
+    EXPECT_EQ(box->type, "floating_con") << "a fixed size floats on a tiling compositor";
     // Its pixels: the box's face around dark text.
     std::optional<platform::Image> shot;
     ASSERT_TRUE(xtest::WaitUntil([&] {
@@ -114,6 +127,33 @@ TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
       ASSERT_TRUE(sway_.Type({"-k", "Return"}));
     }
     EXPECT_EQ(preview->WaitOrKill(kPatience).Describe(), "exit 1");
+  }
+}
+
+// A host may start the program with a standard stream closed: the box and
+// status 1 as with that stream on /dev/null.
+TEST_F(WaylandStartupTest, WithAStandardStreamClosedTheBoxStillComes) {
+  for (const int fd : {0, 1, 2}) {
+    SCOPED_TRACE(fd);
+    ChildProcess program("/bin/sh",
+                         {"-c", "exec \"$0\" /p zz " + std::to_string(fd) + ">&-", ZELVAR_EXE},
+                         sway_.ClientEnv());
+    ASSERT_TRUE(xtest::WaitUntil([&] { return FindErrorBox().has_value(); })) << program.Stderr();
+    ASSERT_TRUE(sway_.Type({"-k", "Return"}));
+    EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1");
+  }
+}
+
+// A host stopping the program while its box waits for a reader: the box
+// goes, and the program ends by that signal.
+TEST_F(WaylandStartupTest, ATerminationSignalEndsTheErrorBox) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    auto program = Start({"/p", "zz"}, sway_.ClientEnv());
+    ASSERT_TRUE(xtest::WaitUntil([&] { return FindErrorBox().has_value(); })) << program->Stderr();
+    program->Signal(signal);
+    EXPECT_EQ(program->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(signal));
+    EXPECT_TRUE(xtest::WaitUntil([&] { return !FindErrorBox(); }));
   }
 }
 

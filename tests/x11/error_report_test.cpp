@@ -89,6 +89,67 @@ INSTANTIATE_TEST_SUITE_P(
                                Dismiss::Escape}),
     [](const testing::TestParamInfo<BadPreview>& param_info) { return param_info.param.name; });
 
+// A host may start the program with a standard stream closed: the box and
+// status 1 as with that stream on /dev/null, not a hang with the error line
+// written into the display connection.
+class ClosedStreamTest : public testing::TestWithParam<int> {
+ protected:
+  SaverSession session_;
+};
+
+TEST_P(ClosedStreamTest, ShowsTheBoxThenEndsWithStatusOne) {
+  const std::string closed = std::to_string(GetParam()) + ">&-";
+  ChildProcess program("/bin/sh", {"-c", "exec \"$0\" /p zz " + closed, ZELVAR_EXE},
+                       session_.Env());
+  std::optional<Window> box;
+  ASSERT_TRUE(WaitUntil([&] {
+    box = session_.client().FindWindowByName(kBoxTitle);
+    return box && session_.client().IsWindowViewable(*box);
+  })) << program.Stderr();
+  const WindowGeometry g = session_.client().Geometry(*box);
+  EXPECT_GT(CountLitPixels(session_.client().GrabArea(g.x, g.y, g.width, g.height)), 0);
+  ClickOk(session_.client(), *box);
+  EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1");
+  if (GetParam() != 2) {
+    EXPECT_EQ(program.Stderr(),
+              "zelvar: Application Error: EConvertError: 'ZZ' is not a valid integer value\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedStreamTest, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<int>& param_info) {
+                           return std::string(param_info.param == 0   ? "Input"
+                                              : param_info.param == 1 ? "Output"
+                                                                      : "Error");
+                         });
+
+// A text from outside stays on its one line, behind the program's name:
+// control characters in it are escaped, so no line of its own can be forged
+// and no escape sequence reaches a terminal.
+TEST(ErrorLineTest, ControlCharactersInTheTextAreEscaped) {
+  struct Case {
+    std::string argument;
+    std::string shown;  // as it appears, upper-cased, inside the quotes
+  };
+  const Case cases[] = {
+      {"12\nzelvar: fake line", "12\\x0aZELVAR: FAKE LINE"},
+      {"\r12", "\\x0d12"},
+      {"1\t2", "1\\x092"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;TITLE\\x07"},
+      {"del\x7f", "DEL\\x7f"},
+  };
+  TempDir runtime;
+  Environment env;
+  env.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("XDG_RUNTIME_DIR", runtime.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ChildProcess program(ZELVAR_EXE, {"/p", c.argument}, env);
+    EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), "exit 1");
+    EXPECT_EQ(program.Stderr(), "zelvar: Application Error: EConvertError: '" + c.shown +
+                                    "' is not a valid integer value\n");
+  }
+}
+
 // A message far taller and wider than a small screen: the box stays on the
 // screen, and standard error still carries the whole text.
 TEST(ErrorBoxFitTest, StaysOnASmallScreenWhateverTheText) {
@@ -122,8 +183,12 @@ TEST(ErrorBoxFitTest, StaysOnASmallScreenWhateverTheText) {
     EXPECT_GE(g.y, 0);
     EXPECT_LE(g.x + g.width, 320);
     EXPECT_LE(g.y + g.height, 240);
+    // On one line: the text's own line breaks are escaped there.
+    std::string one_line;
+    for (const char ch : c.argument)
+      one_line += ch == '\n' ? std::string("\\x0a") : std::string(1, ch);
     const std::string whole = std::string("zelvar: ") + kBoxTitle + ": EConvertError: '" +
-                              c.argument + "' is not a valid integer value\n";
+                              one_line + "' is not a valid integer value\n";
     EXPECT_TRUE(program->Stderr() == whole) << "standard error lacks the whole text";
     // The OK button is still there to click.
     ClickOk(session.client(), *box);

@@ -78,5 +78,68 @@ TEST(SaverSignalShell, AShellSeesTheSignalsStatus) {
       << shell.Stdout();
 }
 
+// The program's other windows end by the signal too, with what they hold
+// let go first: the error box (which waits for its reader), the About
+// window and the preview in a host's window.
+enum class Shown { ErrorBox, About, Preview };
+
+class WindowSignalTest : public testing::TestWithParam<std::tuple<Shown, int>> {
+ protected:
+  SaverSession session_;
+};
+
+TEST_P(WindowSignalTest, EndsByTheSignal) {
+  const auto [shown, signal] = GetParam();
+  XClient& client = session_.client();
+  std::unique_ptr<ChildProcess> program;
+  switch (shown) {
+    case Shown::ErrorBox:
+      program = session_.Start({"/p", "zz"});
+      ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<Window> box = client.FindWindowByName("Application Error");
+        return box && client.IsWindowViewable(*box);
+      })) << program->Stderr();
+      break;
+    case Shown::About:
+      program = session_.Start({"/c"});
+      ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<Window> about = client.FindWindowByName(kSaverTitle);
+        return about && client.IsWindowViewable(*about);
+      })) << program->Stderr();
+      break;
+    case Shown::Preview: {
+      // A host's white preview box, painted over by the picture.
+      Display* display = client.display();
+      const Window box = XCreateSimpleWindow(display, client.root(), 10, 10, 150, 112, 0, 0,
+                                             WhitePixel(display, DefaultScreen(display)));
+      XMapWindow(display, box);
+      XSync(display, False);
+      program = session_.Start({"/p", std::to_string(box)});
+      ASSERT_TRUE(WaitUntil([&] {
+        return client.GrabArea(10, 10, 150, 112).pixels !=
+               std::vector<platform::Rgb>(150 * 112, 0xFFFFFF);
+      })) << program->Stderr();
+      break;
+    }
+  }
+  program->Signal(signal);
+  EXPECT_EQ(program->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(signal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowSignalTest,
+                         testing::Combine(testing::Values(Shown::ErrorBox, Shown::About,
+                                                          Shown::Preview),
+                                          testing::Values(SIGTERM, SIGINT, SIGHUP)),
+                         [](const testing::TestParamInfo<std::tuple<Shown, int>>& param_info) {
+                           const Shown shown = std::get<0>(param_info.param);
+                           const int signal = std::get<1>(param_info.param);
+                           return std::string(shown == Shown::ErrorBox ? "ErrorBox"
+                                              : shown == Shown::About  ? "About"
+                                                                       : "Preview") +
+                                  (signal == SIGTERM  ? "Term"
+                                   : signal == SIGINT ? "Int"
+                                                      : "Hup");
+                         });
+
 }  // namespace
 }  // namespace zelvar::xtest
