@@ -34,12 +34,12 @@ TEST(MonitorSurface, OffsetsScalesAndClipsToTheMonitor) {
     int x, y;  // logical, where the 10 x 10 block goes
   };
   const Case cases[] = {
-      {"inside, scale 1", {5, 3, 40, 30, 1}, 4, 2},
-      {"inside, scale 2", {6, 2, 40, 30, 2}, 3, 1},
-      {"over the right and bottom edges, scale 2", {6, 2, 40, 30, 2}, 15, 10},
-      {"over the left and top edges, scale 3", {9, 6, 30, 30, 3}, -4, -6},
-      {"wholly beyond the right edge", {0, 0, 40, 30, 1}, 40, 0},
-      {"a monitor of odd size at scale 2", {1, 1, 41, 31, 2}, 16, 11},
+      {"inside, scale 1", {{5, 3, 40, 30}, 1}, 4, 2},
+      {"inside, scale 2", {{6, 2, 40, 30}, 2}, 3, 1},
+      {"over the right and bottom edges, scale 2", {{6, 2, 40, 30}, 2}, 15, 10},
+      {"over the left and top edges, scale 3", {{9, 6, 30, 30}, 3}, -4, -6},
+      {"wholly beyond the right edge", {{0, 0, 40, 30}, 1}, 40, 0},
+      {"a monitor of odd size at scale 2", {{1, 1, 41, 31}, 2}, 16, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

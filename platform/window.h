@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "platform/pointer_count.h"
 
 // X.h defines KeyPress as a macro; keep it out of these declarations
@@ -21,15 +22,11 @@ class DeviceContext;  // platform/graphics.h
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
-// One monitor a saver window covers: a rectangle in the window's own
+// One monitor a saver window covers: its rectangle in the window's own
 // coordinates, in physical pixels, and the whole-number factor by which the
 // desktop enlarges what it shows there (1 at 96 dpi, 2 at 192 dpi or a
 // Wayland output scale of 2). Monitors of one window never overlap.
-struct Monitor {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+struct Monitor : PixelRect {
   int scale = 1;  // >= 1
   bool operator==(const Monitor&) const = default;
 };

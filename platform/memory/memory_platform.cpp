@@ -52,7 +52,7 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
     window_monitors.clear();
   }
   if (window_monitors.empty()) {
-    window_monitors.push_back({0, 0, surface->image().width, surface->image().height, 1});
+    window_monitors.push_back({{0, 0, surface->image().width, surface->image().height}, 1});
   }
   if (!host) saver_caption = caption;
   timer_interval_ms = interval_ms;
@@ -86,7 +86,7 @@ void MemorySaverWindow::ChangeMonitors(std::vector<Monitor> monitors, int width,
 }
 
 void MemorySaverWindow::Resize(int width, int height) {
-  ChangeMonitors({Monitor{0, 0, width, height, 1}}, width, height);
+  ChangeMonitors({Monitor{{0, 0, width, height}, 1}}, width, height);
 }
 
 int MemoryForeignWindow::Width() {

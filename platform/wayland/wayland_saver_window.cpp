@@ -223,16 +223,14 @@ void WaylandSaverWindow::Relayout() {
     s->placed_y = s->output_y();
     s->placed_scale = s->output_scale();
     const int scale = s->placed_scale;
-    s->monitor = Monitor{(s->placed_x - x0) * largest_scale, (s->placed_y - y0) * largest_scale,
-                         s->width * scale, s->height * scale, scale};
+    s->monitor = Monitor{{(s->placed_x - x0) * largest_scale, (s->placed_y - y0) * largest_scale,
+                          s->width * scale, s->height * scale},
+                         scale};
     placed.push_back(s.get());
   }
   // Without xdg-output every output reports the position (0, 0): side by
   // side then, so that monitors never overlap.
-  const auto overlap = [](const Monitor& a, const Monitor& b) {
-    return !IsEmpty(
-        Intersect({a.left, a.top, a.width, a.height}, {b.left, b.top, b.width, b.height}));
-  };
+  const auto overlap = [](const Monitor& a, const Monitor& b) { return !a.Intersect(b).Empty(); };
   bool overlapping = false;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     for (std::size_t j = i + 1; j < placed.size(); ++j) {

@@ -21,10 +21,10 @@ namespace {
 constexpr int kFallbackScreenWidth = 1024;
 constexpr int kFallbackScreenHeight = 768;
 
-void Fill(const PixelView& target, const PixelBox& area, Rgb colour) {
-  const PixelBox box = area.Intersect(PixelBox{0, 0, target.width, target.height});
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) target.At(x, y) = colour;
+void Fill(const PixelView& target, const PixelRect& area, Rgb colour) {
+  const PixelRect box = area.Intersect(PixelRect{0, 0, target.width, target.height});
+  for (int y = box.top; y < box.bottom(); ++y) {
+    for (int x = box.left; x < box.right(); ++x) target.At(x, y) = colour;
   }
 }
 
@@ -141,8 +141,8 @@ void WlErrorBox::AfterDispatch() {
 }
 
 void WlErrorBox::Paint(const PixelView& target) {
-  Fill(target, PixelBox{0, 0, target.width, target.height}, kErrorBoxFace);
-  const PixelBox all{0, 0, target.width, target.height};
+  Fill(target, PixelRect{0, 0, target.width, target.height}, kErrorBoxFace);
+  const PixelRect all{0, 0, target.width, target.height};
   int top = kErrorBoxMargin;
   for (const std::string& line : layout_.lines) {
     font_.Draw(target, all, kErrorBoxMargin, top, line, kErrorBoxInk);
@@ -151,16 +151,10 @@ void WlErrorBox::Paint(const PixelView& target) {
   // The button: a one-pixel frame with its label centred.
   const int x = layout_.button_x;
   const int y = layout_.button_y;
-  Fill(target, PixelBox{x, y, x + kErrorBoxButtonWidth, y + 1}, kErrorBoxEdge);
-  Fill(target,
-       PixelBox{x, y + kErrorBoxButtonHeight - 1, x + kErrorBoxButtonWidth,
-                y + kErrorBoxButtonHeight},
-       kErrorBoxEdge);
-  Fill(target, PixelBox{x, y, x + 1, y + kErrorBoxButtonHeight}, kErrorBoxEdge);
-  Fill(target,
-       PixelBox{x + kErrorBoxButtonWidth - 1, y, x + kErrorBoxButtonWidth,
-                y + kErrorBoxButtonHeight},
-       kErrorBoxEdge);
+  Fill(target, PixelRect{x, y, kErrorBoxButtonWidth, 1}, kErrorBoxEdge);
+  Fill(target, PixelRect{x, y + kErrorBoxButtonHeight - 1, kErrorBoxButtonWidth, 1}, kErrorBoxEdge);
+  Fill(target, PixelRect{x, y, 1, kErrorBoxButtonHeight}, kErrorBoxEdge);
+  Fill(target, PixelRect{x + kErrorBoxButtonWidth - 1, y, 1, kErrorBoxButtonHeight}, kErrorBoxEdge);
   const std::string label = "OK";
   font_.Draw(target, all, x + (kErrorBoxButtonWidth - font_.Measure(label)) / 2,
              y + (kErrorBoxButtonHeight - font_.LineHeight()) / 2, label, kErrorBoxInk);

@@ -47,8 +47,9 @@ int SystemDpi() {
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC /*dc*/, LPRECT rect, LPARAM data) {
   auto* monitors = reinterpret_cast<std::vector<Monitor>*>(data);
   if (rect->right > rect->left && rect->bottom > rect->top) {
-    monitors->push_back(Monitor{rect->left, rect->top, rect->right - rect->left,
-                                rect->bottom - rect->top, ScaleForDpi(MonitorDpi(monitor))});
+    monitors->push_back(
+        Monitor{{rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top},
+                ScaleForDpi(MonitorDpi(monitor))});
   }
   return TRUE;
 }
@@ -90,7 +91,7 @@ DesktopLayout CurrentDesktopLayout() {
   layout.monitors = WithoutContained(enumerated);
   if (layout.monitors.empty()) {
     layout.monitors.push_back(
-        Monitor{layout.left, layout.top, layout.width, layout.height, ScaleForDpi(SystemDpi())});
+        Monitor{{layout.left, layout.top, layout.width, layout.height}, ScaleForDpi(SystemDpi())});
   }
   return layout;
 }
@@ -104,7 +105,7 @@ std::vector<Monitor> MonitorsInWindow(const DesktopLayout& layout, POINT origin,
     const int right = std::min(monitor.left + monitor.width - static_cast<int>(origin.x), width);
     const int bottom = std::min(monitor.top + monitor.height - static_cast<int>(origin.y), height);
     if (right <= left || bottom <= top) continue;
-    monitors.push_back(Monitor{left, top, right - left, bottom - top, monitor.scale});
+    monitors.push_back(Monitor{{left, top, right - left, bottom - top}, monitor.scale});
   }
   return monitors;
 }

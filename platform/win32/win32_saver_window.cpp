@@ -74,7 +74,8 @@ std::vector<Monitor> Win32SaverWindow::Monitors() {
   std::vector<Monitor> monitors = MonitorsInWindow(layout_, origin, client.right, client.bottom);
   // A window kept off every monitor still draws somewhere: across itself.
   if (monitors.empty()) {
-    monitors.push_back(Monitor{0, 0, client.right, client.bottom, layout_.monitors.front().scale});
+    monitors.push_back(
+        Monitor{{0, 0, client.right, client.bottom}, layout_.monitors.front().scale});
   }
   return monitors;
 }

@@ -110,12 +110,12 @@ std::vector<Monitor> NonOverlappingMonitors(const std::vector<Monitor>& reported
   std::vector<Monitor> monitors;
   for (const std::size_t i : kept) {
     const Box& box = *boxes[i];
-    monitors.push_back({static_cast<int>(box.x0), static_cast<int>(box.y0),
-                        static_cast<int>(box.x1 - box.x0), static_cast<int>(box.y1 - box.y0),
+    monitors.push_back({{static_cast<int>(box.x0), static_cast<int>(box.y0),
+                         static_cast<int>(box.x1 - box.x0), static_cast<int>(box.y1 - box.y0)},
                         std::max(1, scale)});
   }
   if (monitors.empty() && width > 0 && height > 0) {
-    monitors.push_back({0, 0, width, height, std::max(1, scale)});
+    monitors.push_back({{0, 0, width, height}, std::max(1, scale)});
   }
   return monitors;
 }

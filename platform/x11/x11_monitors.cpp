@@ -84,7 +84,8 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     for (int i = 0; monitors != nullptr && i < count; ++i) {
-      reported.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height, 1});
+      reported.push_back(
+          {{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height}, 1});
     }
     if (monitors != nullptr) XRRFreeMonitors(monitors);
   }
@@ -94,7 +95,7 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
     XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
     for (int i = 0; screens != nullptr && i < count; ++i) {
       reported.push_back(
-          {screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height, 1});
+          {{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height}, 1});
     }
     if (screens != nullptr) XFree(screens);
   }

@@ -184,7 +184,7 @@ std::vector<Monitor> X11SaverWindow::ReadMonitors() {
   if (!hosted_ || host_is_root_) {
     return ReadScreenMonitors(d, platform_.screen(), monitor_source_, scale);
   }
-  return {Monitor{0, 0, width_, height_, scale}};
+  return {Monitor{{0, 0, width_, height_}, scale}};
 }
 
 void X11SaverWindow::FollowMonitors() {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pixel_rect.h"
+
 namespace zelvar::platform {
 
 // Rows top-down; each pixel is 0x00RRGGBB read as a native 32-bit word, which
@@ -20,23 +22,5 @@ struct PixelView {
                   static_cast<std::size_t>(x)];
   }
 };
-
-// A rectangle in pixels: x in [left, right), y in [top, bottom).
-struct PixelBox {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool Empty() const { return left >= right || top >= bottom; }
-  PixelBox Intersect(const PixelBox& other) const;
-};
-
-inline PixelBox PixelBox::Intersect(const PixelBox& other) const {
-  return PixelBox{left > other.left ? left : other.left, top > other.top ? top : other.top,
-                  right < other.right ? right : other.right,
-                  bottom < other.bottom ? bottom : other.bottom};
-}
 
 }  // namespace zelvar::platform
