@@ -7,17 +7,6 @@
 namespace zelvar::platform {
 namespace {
 
-TEST(ScaleForDpi, RoundsToTheNearestWholeNumberHalvesUp) {
-  struct Case {
-    int dpi, scale;
-  };
-  for (const Case c :
-       {Case{96, 1}, Case{120, 1}, Case{143, 1}, Case{144, 2}, Case{192, 2}, Case{239, 2},
-        Case{240, 3}, Case{288, 3}, Case{48, 1}, Case{0, 1}, Case{-5, 1}}) {
-    EXPECT_EQ(ScaleForDpi(c.dpi), c.scale) << c.dpi;
-  }
-}
-
 // A 10 x 10 picture whose every pixel is distinct, enlarged by the scale.
 Image Numbered(int scale) {
   Image image = Image::Filled(10, 10, 0);

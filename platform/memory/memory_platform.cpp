@@ -66,11 +66,9 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
 
 MemorySaverWindow::MemorySaverWindow(MemoryPlatform& platform, FormEvents& events,
                                      MemoryDC* surface, std::vector<Monitor> monitors, bool hosted)
-    : platform_(platform),
-      events_(events),
-      surface_(surface),
-      monitors_(std::move(monitors)),
-      hosted_(hosted) {}
+    : platform_(platform), events_(events), surface_(surface), hosted_(hosted) {
+  monitors_.Start(std::move(monitors));
+}
 
 int MemorySaverWindow::ShowCursor(bool show) {
   platform_.cursor_count += show ? 1 : -1;
@@ -80,9 +78,8 @@ int MemorySaverWindow::ShowCursor(bool show) {
 void MemorySaverWindow::ChangeMonitors(std::vector<Monitor> monitors, int width, int height) {
   if (width < 0) width = surface_->image().width;
   if (height < 0) height = surface_->image().height;
-  surface_->image() = Image::Filled(width, height, 0);
-  monitors_ = std::move(monitors);
-  events_.MonitorsChanged();
+  monitors_.Follow(std::move(monitors), true, true,
+                   [&] { surface_->image() = Image::Filled(width, height, 0); });
 }
 
 void MemorySaverWindow::Resize(int width, int height) {

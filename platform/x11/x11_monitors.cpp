@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/x11/x11_monitor_layout.h"
+#include "platform/monitor_layout.h"
 
 namespace zelvar::platform {
 namespace {
@@ -85,7 +85,7 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
     XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     for (int i = 0; monitors != nullptr && i < count; ++i) {
       reported.push_back(
-          {{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height}, 1});
+          {{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height}, scale});
     }
     if (monitors != nullptr) XRRFreeMonitors(monitors);
   }
@@ -95,11 +95,15 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
     XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
     for (int i = 0; screens != nullptr && i < count; ++i) {
       reported.push_back(
-          {{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height}, 1});
+          {{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height}, scale});
     }
     if (screens != nullptr) XFree(screens);
   }
-  return NonOverlappingMonitors(reported, width, height, scale);
+  std::vector<Monitor> monitors = NonOverlappingMonitors(reported, PixelRect{0, 0, width, height});
+  // With nothing left, the whole screen is the one monitor.
+  if (monitors.empty() && width > 0 && height > 0)
+    monitors.push_back({{0, 0, width, height}, scale});
+  return monitors;
 }
 
 void SelectMonitorChanges(Display* display, int screen, const X11MonitorSource& source) {

@@ -26,7 +26,8 @@ X11MonitorSource ProbeMonitorSource(Display* display);
 int ReadXftDpi(Display* display, int screen);
 
 // The active monitors of `screen`, in root coordinates, without overlaps
-// (see NonOverlappingMonitors), each with `scale`.
+// (see NonOverlappingMonitors), each with `scale`; the whole screen when
+// none is reported.
 std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
                                         const X11MonitorSource& source, int scale);
 
