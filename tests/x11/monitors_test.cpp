@@ -224,7 +224,7 @@ std::vector<Rect> Strips(const Rect& r) {
 TEST(MonitorsTest, AMonitorPartlyCoveredByAnotherRainsWhereTheOtherDoesNotCoverIt) {
   const Rect a{0, 0, 1920, 1080};
   const Rect b{960, 540, 1920, 1080};
-  std::vector<Rect> uncovered = Strips({1920, 540, 960, 540});  // right of a
+  std::vector<Rect> uncovered = Strips({1920, 540, 960, 540});                  // right of a
   for (const Rect& r : Strips({960, 1080, 1920, 540})) uncovered.push_back(r);  // below a
   const std::vector<Rect> beside = {
       {1920, 0, 1920, 540}, {2880, 540, 960, 1620}, {0, 1080, 960, 1080}, {960, 1620, 1920, 540}};
