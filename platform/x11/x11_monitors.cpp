@@ -5,6 +5,7 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -67,8 +68,10 @@ int ReadXftDpi(Display* display, int screen) {
     const std::string written(value.addr, value.size > 0 ? value.size - 1 : 0);
     char* end = nullptr;
     const double parsed = std::strtod(written.c_str(), &end);
-    if (end != written.c_str() && std::isfinite(parsed) && parsed > 0 && parsed < 10'000) {
-      dpi = static_cast<int>(std::lround(parsed));
+    // Past any scale a display means (ScaleForDpi stops at 4) the number
+    // only has to stay an int.
+    if (end != written.c_str() && std::isfinite(parsed) && parsed > 0) {
+      dpi = static_cast<int>(std::lround(std::min(parsed, 1e6)));
     }
   }
   XrmDestroyDatabase(database);

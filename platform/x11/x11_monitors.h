@@ -22,7 +22,8 @@ X11MonitorSource ProbeMonitorSource(Display* display);
 
 // Xft.dpi from the RESOURCE_MANAGER property of the screen's root window as
 // it is now (Xlib's XResourceManagerString() keeps the copy it read when the
-// display was opened); 0 when it is unset or not a number.
+// display was opened); 0 when it is unset or not a positive number, at most
+// 1,000,000.
 int ReadXftDpi(Display* display, int screen);
 
 // The active monitors of `screen`, in root coordinates, without overlaps

@@ -303,22 +303,25 @@ INSTANTIATE_TEST_SUITE_P(SaverWindows, DpiTest, testing::Values("/s", "--root"),
                            return std::string(param_info.param) == "/s" ? "OwnWindow" : "Root";
                          });
 
-// A density no display has (Xft.dpi 9999, scale 104 by the rule) rains at
-// scale 4: cells of 80 pixels, every glyph pixel a 4 x 4 block, and no
-// larger.
+// A density no display has (Xft.dpi 9999, scale 104 by the rule; 100000)
+// rains at scale 4: cells of 80 pixels, every glyph pixel a 4 x 4 block,
+// and no larger.
 TEST(MonitorsTest, AnAbsurdDpiRainsAtScaleFour) {
-  SaverSession session(1024, 768);
-  ASSERT_TRUE(MergeXftDpi(session, 9999));
-  TickedSaver saver(session);
-  ASSERT_TRUE(session.WaitForRain()) << saver.process().Stderr();
-  ASSERT_TRUE(saver.WaitForTicks(20));
-  const platform::Image screen = session.client().GrabScreen();
-  EXPECT_GT(CountLitPixels(screen), 0);
-  EXPECT_TRUE(EveryBlockOneColour(screen, 4));
-  EXPECT_FALSE(EveryBlockOneColour(screen, 8));
+  for (const int dpi : {9999, 100000}) {
+    SCOPED_TRACE("Xft.dpi " + std::to_string(dpi));
+    SaverSession session(1024, 768);
+    ASSERT_TRUE(MergeXftDpi(session, dpi));
+    TickedSaver saver(session);
+    ASSERT_TRUE(session.WaitForRain()) << saver.process().Stderr();
+    ASSERT_TRUE(saver.WaitForTicks(20));
+    const platform::Image screen = session.client().GrabScreen();
+    EXPECT_GT(CountLitPixels(screen), 0);
+    EXPECT_TRUE(EveryBlockOneColour(screen, 4));
+    EXPECT_FALSE(EveryBlockOneColour(screen, 8));
 
-  session.client().TapKey(XK_Escape);
-  EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
+    session.client().TapKey(XK_Escape);
+    EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
+  }
 }
 
 int LitPixelsIn(const platform::Image& image, const Rect& r) {
