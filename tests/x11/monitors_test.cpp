@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "tests/x11/saver_fixture.h"
 
 namespace zelvar::xtest {
@@ -35,9 +36,7 @@ constexpr std::chrono::milliseconds kTickPatience = 180s;
 constexpr int kStripWidth = 160;
 constexpr int kCell = 20;  // a glyph cell at scale 1, in pixels
 
-struct Rect {
-  int left, top, width, height;
-};
+using Rect = platform::PixelRect;
 
 testing::AssertionResult RunToTheEnd(SaverSession& session, const std::string& program,
                                      const std::vector<std::string>& args) {
