@@ -35,7 +35,7 @@ struct Monitor : PixelRect {
 
 // The largest scale a display can mean: at 4 a logical pixel is already a
 // 4 x 4 block; past it a desktop asks for more than any screen shows (an
-// Xft.dpi of 9999 would make every glyph sheet 1 GB).
+// Xft.dpi of 9999 asks for 104, which would make each glyph sheet 700 MB).
 inline constexpr int kMaxScale = 4;
 // A glyph cell's side in logical pixels, which a monitor must hold at its
 // scale.
