@@ -79,7 +79,7 @@ void BM_SaverTick(benchmark::State& state) {
   const int height = static_cast<int>(state.range(1));
   const int scale = static_cast<int>(state.range(2));
   platform::MemoryPlatform platform(width, height);
-  platform.monitors = {platform::Monitor{0, 0, width, height, scale}};
+  platform.monitors = {platform::Monitor{{0, 0, width, height}, scale}};
   ZelvarFormUnit unit;
   TZelvarForm form(platform, unit);
   static_cast<platform::FormEvents&>(form).Activate();

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/pixel_rect.h"
+
 namespace zelvar::platform {
 
 // 24-bit colour packed as 0x00RRGGBB.
@@ -40,15 +42,6 @@ struct Image {
 // axis on its own: whole rows and columns are repeated or dropped. Source
 // pixel of target x is x * picture.width / width (integer division).
 Image ScaleNearest(const Image& picture, int width, int height);
-
-// A rectangle of whole pixels: left and top inclusive, width and height >= 0.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
 
 // The part `part` of ScaleNearest(picture, width, height), made without the
 // rest, so that its cost follows the part's size, not the whole. `part` lies

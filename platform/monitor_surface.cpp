@@ -6,12 +6,6 @@
 
 namespace zelvar::platform {
 
-int ScaleForDpi(int dpi) {
-  if (dpi <= 0) return 1;
-  // Nearest whole number, halves up: (dpi + 48) div 96.
-  return std::max(1, (dpi + 48) / 96);
-}
-
 MonitorSurface::MonitorSurface(DeviceContext* window, const Monitor& monitor)
     : window_(window), monitor_(monitor) {
   if (monitor_.scale < 1) monitor_.scale = 1;

@@ -7,17 +7,6 @@
 namespace zelvar::platform {
 namespace {
 
-TEST(ScaleForDpi, RoundsToTheNearestWholeNumberHalvesUp) {
-  struct Case {
-    int dpi, scale;
-  };
-  for (const Case c :
-       {Case{96, 1}, Case{120, 1}, Case{143, 1}, Case{144, 2}, Case{192, 2}, Case{239, 2},
-        Case{240, 3}, Case{288, 3}, Case{48, 1}, Case{0, 1}, Case{-5, 1}}) {
-    EXPECT_EQ(ScaleForDpi(c.dpi), c.scale) << c.dpi;
-  }
-}
-
 // A 10 x 10 picture whose every pixel is distinct, enlarged by the scale.
 Image Numbered(int scale) {
   Image image = Image::Filled(10, 10, 0);
@@ -34,12 +23,12 @@ TEST(MonitorSurface, OffsetsScalesAndClipsToTheMonitor) {
     int x, y;  // logical, where the 10 x 10 block goes
   };
   const Case cases[] = {
-      {"inside, scale 1", {5, 3, 40, 30, 1}, 4, 2},
-      {"inside, scale 2", {6, 2, 40, 30, 2}, 3, 1},
-      {"over the right and bottom edges, scale 2", {6, 2, 40, 30, 2}, 15, 10},
-      {"over the left and top edges, scale 3", {9, 6, 30, 30, 3}, -4, -6},
-      {"wholly beyond the right edge", {0, 0, 40, 30, 1}, 40, 0},
-      {"a monitor of odd size at scale 2", {1, 1, 41, 31, 2}, 16, 11},
+      {"inside, scale 1", {{5, 3, 40, 30}, 1}, 4, 2},
+      {"inside, scale 2", {{6, 2, 40, 30}, 2}, 3, 1},
+      {"over the right and bottom edges, scale 2", {{6, 2, 40, 30}, 2}, 15, 10},
+      {"over the left and top edges, scale 3", {{9, 6, 30, 30}, 3}, -4, -6},
+      {"wholly beyond the right edge", {{0, 0, 40, 30}, 1}, 40, 0},
+      {"a monitor of odd size at scale 2", {{1, 1, 41, 31}, 2}, 16, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

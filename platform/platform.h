@@ -53,14 +53,16 @@ class Platform {
   // given `host`, starts the saver in that window of a screen-saver host
   // (see SaverWindow). Activate() comes before the loop delivers anything
   // else. The timer runs from creation. Throws HostWindowError naming
-  // host->source when the id names no window, or where savers cannot run in
-  // a host's window; nothing is drawn then.
+  // host->source when the id names no window or one that cannot be drawn
+  // in, and for any host where HostsSavers() is false (start-up passes
+  // none there); nothing is drawn then.
   virtual std::unique_ptr<SaverWindow> CreateSaverWindow(
       FormEvents& events, const std::string& caption, int timer_interval_ms,
       const std::optional<HostWindow>& host = std::nullopt) = 0;
-  // Whether savers can run inside a screen-saver host's window here (X11).
-  // Where they cannot, the host options mean nothing and the saver runs full
-  // screen.
+  // Whether savers can run inside a screen-saver host's window here: on
+  // X11 only. Where they cannot, start-up takes the host options and
+  // variables for nothing, a malformed one included, and runs the saver
+  // full screen.
   virtual bool HostsSavers() { return false; }
   // Runs the message loop until Terminate() is taken. An exception escaping a
   // handler is reported with ShowError(ApplicationTitle(), what) and the loop

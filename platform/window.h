@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "platform/pointer_count.h"
 
 // X.h defines KeyPress as a macro; keep it out of these declarations
@@ -21,22 +22,35 @@ class DeviceContext;  // platform/graphics.h
 
 enum class MouseButton : std::uint8_t { Left, Right, Middle };
 
-// One monitor a saver window covers: a rectangle in the window's own
+// One monitor a saver window covers: its rectangle in the window's own
 // coordinates, in physical pixels, and the whole-number factor by which the
 // desktop enlarges what it shows there (1 at 96 dpi, 2 at 192 dpi or a
-// Wayland output scale of 2). Monitors of one window never overlap.
-struct Monitor {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+// Wayland output scale of 2), fitted to the monitor (FittingScale).
+// Monitors of one window never overlap, and together they hold every pixel
+// of every monitor the desktop reports within the window.
+struct Monitor : PixelRect {
   int scale = 1;  // >= 1
   bool operator==(const Monitor&) const = default;
 };
 
+// The largest scale a display can mean: at 4 a logical pixel is already a
+// 4 x 4 block; past it a desktop asks for more than any screen shows (an
+// Xft.dpi of 9999 asks for 104, which would make each glyph sheet 700 MB).
+inline constexpr int kMaxScale = 4;
+// A glyph cell's side in logical pixels, which a monitor must hold at its
+// scale.
+inline constexpr int kScaleCellPixels = 20;
+
+// `scale` as a monitor of width x height physical pixels can show it: at
+// least 1, at most kMaxScale, and no larger than lets one cell of
+// kScaleCellPixels x scale physical pixels fit on it (1 on a monitor smaller
+// than a cell). Every backend's monitors get their scale through this.
+int FittingScale(int scale, int width, int height);
+
 // The whole-number scale for a pixel density: dpi / 96 rounded to the
-// nearest whole number, halves up, at least 1 (120 -> 1, 144 -> 2, 192 -> 2,
-// 288 -> 3). A density of 0 or less (unknown) is 96.
+// nearest whole number, halves up, at least 1 and at most kMaxScale
+// (120 -> 1, 144 -> 2, 192 -> 2, 288 -> 3, 9999 -> 4). A density of 0 or
+// less (unknown) is 96.
 int ScaleForDpi(int dpi);
 
 // What a form hears from its window. Every call comes on the loop's one
@@ -78,7 +92,8 @@ class SaverWindow {
   // false stops the window's timer; true starts it afresh, so the next tick
   // comes one interval later.
   virtual void SetTimerEnabled(bool enabled) = 0;
-  // The monitors the window covers now; never empty while it is shown.
+  // The monitors the window covers, as the form last heard of them (its
+  // activation or MonitorsChanged()); never empty while it is shown.
   virtual std::vector<Monitor> Monitors() = 0;
   // The window's drawing surface at its own coordinates in physical pixels,
   // clipped to the window: nothing outside it, and nothing of another window

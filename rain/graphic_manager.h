@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/graphics.h"
+#include "platform/pixel_rect.h"
 
 namespace zelvar {
 
@@ -23,13 +24,11 @@ class TGraphicManager {
   void DrawCell(std::int32_t Index, std::int32_t X, std::int32_t Y);
 
  private:
-  struct Rect {
-    std::int32_t Left, Top, Right, Bottom;  // Right and Bottom exclusive
-  };
   struct Point {
     std::int32_t X, Y;
   };
-  void BlitRect(Rect SourceRect, Point DestPoint, platform::DeviceContext* DestDC);
+  // SourceRect: the block of Bitmap to copy, in its pixels.
+  void BlitRect(platform::PixelRect SourceRect, Point DestPoint, platform::DeviceContext* DestDC);
 };
 
 }  // namespace zelvar

@@ -19,8 +19,8 @@ using platform::Monitor;
 
 // A 1024 x 768 monitor at scale 1 and, right of it, a 2560 x 1440 monitor
 // at scale 2 (1280 x 720 logical pixels).
-const Monitor kSmall{0, 0, 1024, 768, 1};
-const Monitor kLargeScaled{1024, 0, 2560, 1440, 2};
+const Monitor kSmall{{0, 0, 1024, 768}, 1};
+const Monitor kLargeScaled{{1024, 0, 2560, 1440}, 2};
 
 struct MultiMonitorSaver {
   explicit MultiMonitorSaver(std::vector<Monitor> monitors, int width, int height)
@@ -119,7 +119,7 @@ TEST(MonitorsTest, NoCopyCrossesAMonitorsBorderAndScaledCopiesAreWholeBlocks) {
 TEST(MonitorsTest, AScaledCellIsTheSheetsCellEnlarged) {
   // One copy of bright cell 12 on a monitor of scale 2, through the scene's
   // own manager, onto a black screen.
-  MultiMonitorSaver saver({Monitor{0, 0, 200, 200, 2}}, 200, 200);
+  MultiMonitorSaver saver({Monitor{{0, 0, 200, 200}, 2}}, 200, 200);
   saver.form->FormActivate();
   platform::MemoryDC& screen = saver.platform.screen();
   screen.image() = platform::Image::Filled(200, 200, 0);
@@ -141,10 +141,10 @@ TEST(MonitorsTest, RestartsReachAcrossAMonitorWiderThan2000LogicalPixels) {
     int max_x;  // the largest restart x the monitor allows
   };
   const Case cases[] = {
-      {Monitor{0, 0, 2560, 1440, 1}, 128, 2540},
-      {Monitor{0, 0, 3840, 1080, 1}, 192, 3820},
-      {Monitor{0, 0, 3840, 2160, 2}, 100, 1980},  // 1920 logical: the fixed rule stands
-      {Monitor{0, 0, 2000, 600, 1}, 100, 1980},
+      {Monitor{{0, 0, 2560, 1440}, 1}, 128, 2540},
+      {Monitor{{0, 0, 3840, 1080}, 1}, 192, 3820},
+      {Monitor{{0, 0, 3840, 2160}, 2}, 100, 1980},  // 1920 logical: the fixed rule stands
+      {Monitor{{0, 0, 2000, 600}, 1}, 100, 1980},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.monitor.width << " at " << c.monitor.scale);

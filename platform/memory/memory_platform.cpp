@@ -52,7 +52,7 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
     window_monitors.clear();
   }
   if (window_monitors.empty()) {
-    window_monitors.push_back({0, 0, surface->image().width, surface->image().height, 1});
+    window_monitors.push_back({{0, 0, surface->image().width, surface->image().height}, 1});
   }
   if (!host) saver_caption = caption;
   timer_interval_ms = interval_ms;
@@ -66,11 +66,9 @@ std::unique_ptr<SaverWindow> MemoryPlatform::CreateSaverWindow(
 
 MemorySaverWindow::MemorySaverWindow(MemoryPlatform& platform, FormEvents& events,
                                      MemoryDC* surface, std::vector<Monitor> monitors, bool hosted)
-    : platform_(platform),
-      events_(events),
-      surface_(surface),
-      monitors_(std::move(monitors)),
-      hosted_(hosted) {}
+    : platform_(platform), events_(events), surface_(surface), hosted_(hosted) {
+  monitors_.Start(std::move(monitors));
+}
 
 int MemorySaverWindow::ShowCursor(bool show) {
   platform_.cursor_count += show ? 1 : -1;
@@ -80,13 +78,12 @@ int MemorySaverWindow::ShowCursor(bool show) {
 void MemorySaverWindow::ChangeMonitors(std::vector<Monitor> monitors, int width, int height) {
   if (width < 0) width = surface_->image().width;
   if (height < 0) height = surface_->image().height;
-  surface_->image() = Image::Filled(width, height, 0);
-  monitors_ = std::move(monitors);
-  events_.MonitorsChanged();
+  monitors_.Follow(std::move(monitors), true, true,
+                   [&] { surface_->image() = Image::Filled(width, height, 0); });
 }
 
 void MemorySaverWindow::Resize(int width, int height) {
-  ChangeMonitors({Monitor{0, 0, width, height, 1}}, width, height);
+  ChangeMonitors({Monitor{{0, 0, width, height}, 1}}, width, height);
 }
 
 int MemoryForeignWindow::Width() {

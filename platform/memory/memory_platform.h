@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foreign_window.h"
+#include "platform/monitor_follower.h"
 #include "platform/platform.h"
 
 namespace zelvar::platform {
@@ -65,14 +66,15 @@ class MemorySaverWindow final : public SaverWindow {
   MemorySaverWindow(MemoryPlatform& platform, FormEvents& events, MemoryDC* surface,
                     std::vector<Monitor> monitors, bool hosted);
   void SetTimerEnabled(bool enabled) override { timer_log.push_back(enabled); }
-  std::vector<Monitor> Monitors() override { return monitors_; }
+  std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return surface_; }
   // The platform's cursor_count stands for the system's display count.
   int ShowCursor(bool show) override;
   bool Hosted() const override { return hosted_; }
 
   // The monitors become `monitors` (the surface `width` x `height` when
-  // given), cleared to black, and the form hears MonitorsChanged().
+  // given), cleared to black, and the form hears MonitorsChanged(), as the
+  // other backends follow a change (MonitorFollower).
   void ChangeMonitors(std::vector<Monitor> monitors, int width = -1, int height = -1);
   // A host resizes its window: it is cleared and becomes the one monitor.
   void Resize(int width, int height);
@@ -84,7 +86,7 @@ class MemorySaverWindow final : public SaverWindow {
   MemoryPlatform& platform_;
   FormEvents& events_;
   MemoryDC* surface_;
-  std::vector<Monitor> monitors_;
+  MonitorFollower monitors_{events_};
   bool hosted_;
 };
 

@@ -4,15 +4,6 @@
 
 namespace zelvar::platform {
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  const int x0 = std::max(a.left, b.left);
-  const int y0 = std::max(a.top, b.top);
-  const int x1 = std::min(a.left + a.width, b.left + b.width);
-  const int y1 = std::min(a.top + a.height, b.top + b.height);
-  if (x0 >= x1 || y0 >= y1) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 OutputPixels::OutputPixels(int left, int top, int width, int height, PixelBuffers& buffers)
     : left_(left),
       top_(top),
@@ -122,8 +113,8 @@ void OutputPixels::Copy(int x, int y, int width, int height, const Image& source
   // the source that exists.
   const PixelRect wanted{x - left_, y - top_, width, height};
   const PixelRect readable{x - left_ - src_x, y - top_ - src_y, source.width, source.height};
-  const PixelRect block = Intersect(Intersect(wanted, whole_), readable);
-  if (IsEmpty(block)) return;
+  const PixelRect block = wanted.Intersect(whole_).Intersect(readable);
+  if (block.Empty()) return;
   const int from_x = block.left - wanted.left + src_x;
   const int from_y = block.top - wanted.top + src_y;
   if (EnsureWorking()) {

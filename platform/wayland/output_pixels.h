@@ -22,13 +22,6 @@
 
 namespace zelvar::platform {
 
-inline bool IsEmpty(const PixelRect& r) {
-  return r.width <= 0 || r.height <= 0;
-}
-
-// The overlap of two rectangles; empty when they do not meet.
-PixelRect Intersect(const PixelRect& a, const PixelRect& b);
-
 // The buffers of one surface, as OutputPixels draws into them: slots
 // 0, 1, ... in the order they were made, each width x height 0x00RRGGBB
 // words with no padding.

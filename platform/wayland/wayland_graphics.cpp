@@ -10,8 +10,8 @@ void PixelDC::CopyFrom(int x, int y, int width, int height, DeviceContext& sourc
   if (from == nullptr) return;
   const Image& src = from->image_;
   const PixelRect wanted{x, y, width, height};
-  const PixelRect block = Intersect(Intersect(wanted, {0, 0, image_.width, image_.height}),
-                                    {x - src_x, y - src_y, src.width, src.height});
+  const PixelRect block = wanted.Intersect({0, 0, image_.width, image_.height})
+                              .Intersect({x - src_x, y - src_y, src.width, src.height});
   for (int row = 0; row < block.height; ++row) {
     const Rgb* line =
         &src.pixels[static_cast<std::size_t>(block.top - y + src_y + row) * src.width +

@@ -3,6 +3,7 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -104,7 +105,7 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
       }
     }
     SyncOutputs();
-    if (monitors_.empty()) {
+    if (monitors_.monitors().empty()) {
       throw std::runtime_error("the Wayland compositor gave the saver no place on any output");
     }
     Present();
@@ -123,7 +124,6 @@ void WaylandSaverWindow::TearDown() {
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
   surface_.DrawInto({});
-  monitors_.clear();
   for (auto& s : surfaces_) {
     connection_.RemoveSurfaceHandler(s->surface);
     zwlr_layer_surface_v1_destroy(s->layer);
@@ -204,6 +204,20 @@ void WaylandSaverWindow::SyncOutputs() {
 }
 
 void WaylandSaverWindow::Relayout() {
+  // The scale of the rain and of the buffers: the output's, at most
+  // kMaxScale, where the compositor enlarges the buffers the rest of the
+  // way, so that a cell stays 20 logical pixels. A buffer at scale s is the
+  // output's logical size times s, which holds a cell of 20 x s pixels only
+  // when the output is at least 20 logical pixels across; on one less than
+  // that, the scale that fits it (FittingScale) is 1.
+  const auto fitted_scale = [](const OutputSurface& s) {
+    const int scale = std::min(s.output_scale(), kMaxScale);
+    const auto physical = [scale](int logical) {
+      return static_cast<int>(
+          std::min<long long>(static_cast<long long>(logical) * scale, INT_MAX));
+    };
+    return FittingScale(scale, physical(s.width), physical(s.height)) == scale ? scale : 1;
+  };
   int x0 = 0, y0 = 0;
   int largest_scale = 1;
   bool first = true;
@@ -211,7 +225,7 @@ void WaylandSaverWindow::Relayout() {
     if (!s->placeable()) continue;
     x0 = first ? s->output_x() : std::min(x0, s->output_x());
     y0 = first ? s->output_y() : std::min(y0, s->output_y());
-    largest_scale = std::max(largest_scale, s->output_scale());
+    largest_scale = std::max(largest_scale, fitted_scale(*s));
     first = false;
   }
   std::vector<OutputSurface*> placed;
@@ -222,17 +236,15 @@ void WaylandSaverWindow::Relayout() {
     s->placed_x = s->output_x();
     s->placed_y = s->output_y();
     s->placed_scale = s->output_scale();
-    const int scale = s->placed_scale;
-    s->monitor = Monitor{(s->placed_x - x0) * largest_scale, (s->placed_y - y0) * largest_scale,
-                         s->width * scale, s->height * scale, scale};
+    const int scale = fitted_scale(*s);
+    s->monitor = Monitor{{(s->placed_x - x0) * largest_scale, (s->placed_y - y0) * largest_scale,
+                          s->width * scale, s->height * scale},
+                         scale};
     placed.push_back(s.get());
   }
   // Without xdg-output every output reports the position (0, 0): side by
   // side then, so that monitors never overlap.
-  const auto overlap = [](const Monitor& a, const Monitor& b) {
-    return !IsEmpty(
-        Intersect({a.left, a.top, a.width, a.height}, {b.left, b.top, b.width, b.height}));
-  };
+  const auto overlap = [](const Monitor& a, const Monitor& b) { return !a.Intersect(b).Empty(); };
   bool overlapping = false;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -248,7 +260,7 @@ void WaylandSaverWindow::Relayout() {
     }
   }
   std::vector<OutputPixels*> targets;
-  monitors_.clear();
+  std::vector<Monitor> monitors;
   for (OutputSurface* s : placed) {
     const Monitor& m = s->monitor;
     // New buffers are black: the whole window is cleared.
@@ -260,11 +272,13 @@ void WaylandSaverWindow::Relayout() {
     wl_surface_set_opaque_region(s->surface, opaque);
     wl_region_destroy(opaque);
     targets.push_back(s->pixels.get());
-    monitors_.push_back(m);
+    monitors.push_back(m);
   }
   surface_.DrawInto(std::move(targets));
-  // Before the activation there is no scene yet; the activation builds it.
-  if (activated()) events_.MonitorsChanged();
+  // Every output has new buffers, so whatever the monitors, the rain starts
+  // again; the buffers are new and black, which is the clearing. Before the
+  // activation there is no scene yet; the activation builds it.
+  monitors_.Follow(std::move(monitors), true, activated(), nullptr);
 }
 
 void WaylandSaverWindow::AfterDispatch() {

@@ -33,6 +33,7 @@
 
 #include "platform/linux/linux_loop.h"
 #include "platform/linux/pointer_buttons.h"
+#include "platform/monitor_follower.h"
 #include "platform/wayland/output_pixels.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_platform.h"
@@ -56,7 +57,7 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
 
   void SetTimerEnabled(bool enabled) override { SetTimer(enabled); }
-  std::vector<Monitor> Monitors() override { return monitors_; }
+  std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return &surface_; }
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
@@ -86,7 +87,7 @@ class WaylandSaverWindow final : public SaverWindow,
   WlConnection& connection_;
   FormEvents& events_;
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
-  std::vector<Monitor> monitors_;  // of the surfaces with pixels, in their order
+  MonitorFollower monitors_{events_};  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
   PointerButtons buttons_{events_};

@@ -143,7 +143,7 @@ void WlErrorBox::Paint(const PixelView& target, int scale) {
   // Laid out in surface pixels at scale 1; drawn with the font at `scale`
   // times the height on the same grid enlarged.
   RasterFont& font = font_.At(scale);
-  const PixelBox all{0, 0, target.width, target.height};
+  const PixelRect all = PixelRect::FromEdges(0, 0, target.width, target.height);
   FillBox(target, all, kErrorBoxFace);
   int top = kErrorBoxMargin;
   for (const std::string& line : layout_.lines) {
@@ -151,20 +151,25 @@ void WlErrorBox::Paint(const PixelView& target, int scale) {
     top += font_.At(1).LineHeight();
   }
   // The button: a frame one surface pixel wide with its label centred.
-  const PixelBox button{layout_.button_x * scale, layout_.button_y * scale,
-                        (layout_.button_x + kErrorBoxButtonWidth) * scale,
-                        (layout_.button_y + kErrorBoxButtonHeight) * scale};
-  FillBox(target, PixelBox{button.left, button.top, button.right, button.top + scale},
+  const PixelRect button = PixelRect::FromEdges(layout_.button_x * scale, layout_.button_y * scale,
+                                                (layout_.button_x + kErrorBoxButtonWidth) * scale,
+                                                (layout_.button_y + kErrorBoxButtonHeight) * scale);
+  FillBox(target, PixelRect::FromEdges(button.left, button.top, button.right(), button.top + scale),
           kErrorBoxEdge);
-  FillBox(target, PixelBox{button.left, button.bottom - scale, button.right, button.bottom},
+  FillBox(
+      target,
+      PixelRect::FromEdges(button.left, button.bottom() - scale, button.right(), button.bottom()),
+      kErrorBoxEdge);
+  FillBox(target,
+          PixelRect::FromEdges(button.left, button.top, button.left + scale, button.bottom()),
           kErrorBoxEdge);
-  FillBox(target, PixelBox{button.left, button.top, button.left + scale, button.bottom},
-          kErrorBoxEdge);
-  FillBox(target, PixelBox{button.right - scale, button.top, button.right, button.bottom},
+  FillBox(target,
+          PixelRect::FromEdges(button.right() - scale, button.top, button.right(), button.bottom()),
           kErrorBoxEdge);
   const std::string label = "OK";
-  font.Draw(target, all, button.left + (button.right - button.left - font.Measure(label)) / 2,
-            button.top + (button.bottom - button.top - font.LineHeight()) / 2, label, kErrorBoxInk);
+  font.Draw(target, all, button.left + (button.right() - button.left - font.Measure(label)) / 2,
+            button.top + (button.bottom() - button.top - font.LineHeight()) / 2, label,
+            kErrorBoxInk);
 }
 
 }  // namespace

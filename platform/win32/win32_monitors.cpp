@@ -2,7 +2,7 @@
 
 #include <shellscalingapi.h>
 
-#include <algorithm>
+#include "platform/monitor_layout.h"
 
 namespace zelvar::platform {
 namespace {
@@ -47,34 +47,11 @@ int SystemDpi() {
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC /*dc*/, LPRECT rect, LPARAM data) {
   auto* monitors = reinterpret_cast<std::vector<Monitor>*>(data);
   if (rect->right > rect->left && rect->bottom > rect->top) {
-    monitors->push_back(Monitor{rect->left, rect->top, rect->right - rect->left,
-                                rect->bottom - rect->top, ScaleForDpi(MonitorDpi(monitor))});
+    monitors->push_back(
+        Monitor{{rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top},
+                ScaleForDpi(MonitorDpi(monitor))});
   }
   return TRUE;
-}
-
-bool Contains(const Monitor& outer, const Monitor& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top &&
-         inner.left + inner.width <= outer.left + outer.width &&
-         inner.top + inner.height <= outer.top + outer.height;
-}
-
-// Windows never lays monitors over one another, but a desktop under Wine
-// may: mirrored ones, or X screens that all start at the origin. A monitor
-// that lies wholly within another shows part of that one's picture, and a
-// scene of its own there would double the rain; it is left out (of two
-// alike, the first stays).
-std::vector<Monitor> WithoutContained(const std::vector<Monitor>& monitors) {
-  std::vector<Monitor> kept;
-  for (std::size_t i = 0; i < monitors.size(); ++i) {
-    bool inside = false;
-    for (std::size_t j = 0; j < monitors.size() && !inside; ++j) {
-      if (j == i || !Contains(monitors[j], monitors[i])) continue;
-      inside = !Contains(monitors[i], monitors[j]) || j < i;
-    }
-    if (!inside) kept.push_back(monitors[i]);
-  }
-  return kept;
 }
 
 }  // namespace
@@ -87,10 +64,12 @@ DesktopLayout CurrentDesktopLayout() {
   layout.height = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
   std::vector<Monitor> enumerated;
   ::EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&enumerated));
-  layout.monitors = WithoutContained(enumerated);
+  // Windows never lays monitors over one another, but a desktop under Wine
+  // may: mirrored ones, or X screens that all start at the origin.
+  layout.monitors = NonOverlappingMonitors(enumerated, layout);
   if (layout.monitors.empty()) {
     layout.monitors.push_back(
-        Monitor{layout.left, layout.top, layout.width, layout.height, ScaleForDpi(SystemDpi())});
+        Monitor{{layout.left, layout.top, layout.width, layout.height}, ScaleForDpi(SystemDpi())});
   }
   return layout;
 }
@@ -98,13 +77,12 @@ DesktopLayout CurrentDesktopLayout() {
 std::vector<Monitor> MonitorsInWindow(const DesktopLayout& layout, POINT origin, int width,
                                       int height) {
   std::vector<Monitor> monitors;
+  const PixelRect client{static_cast<int>(origin.x), static_cast<int>(origin.y), width, height};
   for (const Monitor& monitor : layout.monitors) {
-    const int left = std::max(monitor.left - static_cast<int>(origin.x), 0);
-    const int top = std::max(monitor.top - static_cast<int>(origin.y), 0);
-    const int right = std::min(monitor.left + monitor.width - static_cast<int>(origin.x), width);
-    const int bottom = std::min(monitor.top + monitor.height - static_cast<int>(origin.y), height);
-    if (right <= left || bottom <= top) continue;
-    monitors.push_back(Monitor{left, top, right - left, bottom - top, monitor.scale});
+    const PixelRect part = monitor.Intersect(client);
+    if (part.Empty()) continue;
+    monitors.push_back(Monitor{
+        {part.left - client.left, part.top - client.top, part.width, part.height}, monitor.scale});
   }
   return monitors;
 }

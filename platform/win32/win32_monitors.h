@@ -9,25 +9,23 @@
 
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "platform/window.h"
 
 namespace zelvar::platform {
 
-struct DesktopLayout {
-  // The rectangle around every monitor (SM_XVIRTUALSCREEN ...).
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
+// Its rectangle is the one around every monitor (SM_XVIRTUALSCREEN ...).
+struct DesktopLayout : PixelRect {
   // Every monitor's rectangle and scale, in enumeration order; never empty.
   std::vector<Monitor> monitors;
   bool operator==(const DesktopLayout&) const = default;
 };
 
-// The layout now: the monitors that no other monitor holds. A monitor's scale comes from its
-// effective DPI (GetDpiForMonitor, looked up at run time; 96 where the system lacks it). When no
-// monitor is enumerated, the one monitor is the whole virtual screen at the scale of the system
-// DPI.
+// The layout now: the monitors laid so that none overlaps another
+// (NonOverlappingMonitors). A monitor's scale comes from its effective DPI
+// (GetDpiForMonitor, looked up at run time; 96 where the system lacks it).
+// When no monitor is enumerated, the one monitor is the whole virtual screen
+// at the scale of the system DPI.
 DesktopLayout CurrentDesktopLayout();
 
 // `layout`'s monitors in the coordinates of a window whose client area's

@@ -36,6 +36,7 @@ Win32SaverWindow::Win32SaverWindow(Win32Platform& platform, FormEvents& events,
                               ::GetModuleHandleA(nullptr), this);
   if (window_ == nullptr) throw std::runtime_error("Error creating window");
   surface_.set_hdc(::GetDC(window_));
+  monitors_.Start(MonitorsOfWindow());
   platform_.SetErrorBoxOwner(window_);
   ::ShowWindow(window_, SW_SHOW);
   ::SetForegroundWindow(window_);
@@ -66,7 +67,7 @@ void Win32SaverWindow::SetTimerEnabled(bool enabled) {
   }
 }
 
-std::vector<Monitor> Win32SaverWindow::Monitors() {
+std::vector<Monitor> Win32SaverWindow::MonitorsOfWindow() const {
   POINT origin{0, 0};
   ::ClientToScreen(window_, &origin);
   RECT client{};
@@ -74,7 +75,8 @@ std::vector<Monitor> Win32SaverWindow::Monitors() {
   std::vector<Monitor> monitors = MonitorsInWindow(layout_, origin, client.right, client.bottom);
   // A window kept off every monitor still draws somewhere: across itself.
   if (monitors.empty()) {
-    monitors.push_back(Monitor{0, 0, client.right, client.bottom, layout_.monitors.front().scale});
+    monitors.push_back(
+        Monitor{{0, 0, client.right, client.bottom}, layout_.monitors.front().scale});
   }
   return monitors;
 }
@@ -94,10 +96,13 @@ void Win32SaverWindow::FollowDisplayChange() {
   moved_by_.y += layout_.top - placed_at.y;
   ::SetWindowPos(window_, HWND_TOPMOST, layout_.left, layout_.top, layout_.width, layout_.height,
                  SWP_NOACTIVATE);
-  RECT client{};
-  ::GetClientRect(window_, &client);
-  ::FillRect(surface_.hdc(), &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-  if (activated_) events_.MonitorsChanged();
+  // Moved or not, the window now lies over another desktop: what the scenes
+  // drew is wiped with the change.
+  monitors_.Follow(MonitorsOfWindow(), true, activated_, [this] {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    ::FillRect(surface_.hdc(), &client, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  });
 }
 
 void Win32SaverWindow::ActivateOnce() {

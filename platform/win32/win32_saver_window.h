@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/monitor_follower.h"
 #include "platform/win32/win32_graphics.h"
 #include "platform/win32/win32_monitors.h"
 #include "platform/window.h"
@@ -28,7 +29,7 @@ class Win32SaverWindow final : public SaverWindow {
   Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
   void SetTimerEnabled(bool enabled) override;
-  std::vector<Monitor> Monitors() override;
+  std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return &surface_; }
   // The system's own display count, which the error boxes' pointer also
   // goes by.
@@ -39,9 +40,11 @@ class Win32SaverWindow final : public SaverWindow {
   // True when the message was handled here.
   bool Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void ActivateOnce();
-  // After a change of the display settings: when the monitors are not what
-  // the window covers, it is moved over the new virtual screen, cleared to
-  // black, and the form told.
+  // The monitors in the window's client coordinates, as it lies now.
+  std::vector<Monitor> MonitorsOfWindow() const;
+  // After a change of the display settings: when the desktop's layout is not
+  // what the window was placed over, it is moved over the new virtual
+  // screen and the monitors are followed (MonitorFollower).
   void FollowDisplayChange();
 
   Win32Platform& platform_;
@@ -50,6 +53,7 @@ class Win32SaverWindow final : public SaverWindow {
   HWND window_ = nullptr;
   Win32DC surface_{nullptr};  // over the window's own DC (CS_OWNDC)
   DesktopLayout layout_;      // what the window was last placed over
+  MonitorFollower monitors_{events_};
   // How far the window's top-left corner has moved since it was created.
   // Pointer positions go to the form from where the corner was then, so
   // that a pointer left alone while a monitor appears on the left keeps

@@ -76,7 +76,7 @@ class X11ForeignWindow final : public ForeignWindow {
     if (gone_ || width <= 0 || height <= 0) return;
     const std::optional<PixelRect> shown = OnScreen(width, height);
     if (!shown) return;  // nothing of it on the screen now
-    if (picture_ == None || width != width_ || height != height_ || !Covers(prepared_, *shown)) {
+    if (picture_ == None || width != width_ || height != height_ || !prepared_.Contains(*shown)) {
       if (!Prepare(picture, width, height, *shown)) return;
     }
     XCopyArea(display(), picture_, window_, gc_, shown->left - prepared_.left,
@@ -121,12 +121,6 @@ class X11ForeignWindow final : public ForeignWindow {
     return attributes.c_class == InputOutput && attributes.visual != nullptr &&
            attributes.visual->c_class == TrueColor && attributes.depth > 0 &&
            attributes.depth <= 32;
-  }
-
-  static bool Covers(const PixelRect& outer, const PixelRect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top &&
-           inner.left + inner.width <= outer.left + outer.width &&
-           inner.top + inner.height <= outer.top + outer.height;
   }
 
   // The part of the window's (0, 0, width, height) that lies on the screen

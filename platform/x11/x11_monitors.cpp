@@ -5,11 +5,12 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "platform/x11/x11_monitor_layout.h"
+#include "platform/monitor_layout.h"
 
 namespace zelvar::platform {
 namespace {
@@ -67,8 +68,10 @@ int ReadXftDpi(Display* display, int screen) {
     const std::string written(value.addr, value.size > 0 ? value.size - 1 : 0);
     char* end = nullptr;
     const double parsed = std::strtod(written.c_str(), &end);
-    if (end != written.c_str() && std::isfinite(parsed) && parsed > 0 && parsed < 10'000) {
-      dpi = static_cast<int>(std::lround(parsed));
+    // Past any scale a display means (ScaleForDpi stops at 4) the number
+    // only has to stay an int.
+    if (end != written.c_str() && std::isfinite(parsed) && parsed > 0) {
+      dpi = static_cast<int>(std::lround(std::min(parsed, 1e6)));
     }
   }
   XrmDestroyDatabase(database);
@@ -84,7 +87,8 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
     int count = 0;
     XRRMonitorInfo* monitors = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
     for (int i = 0; monitors != nullptr && i < count; ++i) {
-      reported.push_back({monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height, 1});
+      reported.push_back(
+          {{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height}, scale});
     }
     if (monitors != nullptr) XRRFreeMonitors(monitors);
   }
@@ -94,11 +98,15 @@ std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
     XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
     for (int i = 0; screens != nullptr && i < count; ++i) {
       reported.push_back(
-          {screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height, 1});
+          {{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height}, scale});
     }
     if (screens != nullptr) XFree(screens);
   }
-  return NonOverlappingMonitors(reported, width, height, scale);
+  std::vector<Monitor> monitors = NonOverlappingMonitors(reported, PixelRect{0, 0, width, height});
+  // With nothing left, the whole screen is the one monitor.
+  if (monitors.empty() && width > 0 && height > 0)
+    monitors.push_back({{0, 0, width, height}, scale});
+  return monitors;
 }
 
 void SelectMonitorChanges(Display* display, int screen, const X11MonitorSource& source) {

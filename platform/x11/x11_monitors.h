@@ -22,11 +22,13 @@ X11MonitorSource ProbeMonitorSource(Display* display);
 
 // Xft.dpi from the RESOURCE_MANAGER property of the screen's root window as
 // it is now (Xlib's XResourceManagerString() keeps the copy it read when the
-// display was opened); 0 when it is unset or not a number.
+// display was opened); 0 when it is unset or not a positive number, at most
+// 1,000,000.
 int ReadXftDpi(Display* display, int screen);
 
 // The active monitors of `screen`, in root coordinates, without overlaps
-// (see NonOverlappingMonitors), each with `scale`.
+// (see NonOverlappingMonitors), each with `scale`; the whole screen when
+// none is reported.
 std::vector<Monitor> ReadScreenMonitors(Display* display, int screen,
                                         const X11MonitorSource& source, int scale);
 

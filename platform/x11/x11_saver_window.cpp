@@ -68,7 +68,7 @@ X11SaverWindow::X11SaverWindow(X11Platform& platform, FormEvents& events,
   } else {
     CreateOwnWindow(caption);
   }
-  monitors_ = ReadMonitors();
+  monitors_.Start(ReadMonitors());
   XFlush(d);
   Start();
 }
@@ -184,10 +184,10 @@ std::vector<Monitor> X11SaverWindow::ReadMonitors() {
   if (!hosted_ || host_is_root_) {
     return ReadScreenMonitors(d, platform_.screen(), monitor_source_, scale);
   }
-  return {Monitor{0, 0, width_, height_, scale}};
+  return {Monitor{{0, 0, width_, height_}, scale}};
 }
 
-void X11SaverWindow::FollowMonitors() {
+void X11SaverWindow::FollowMonitors(bool resized) {
   Display* d = display();
   if (!hosted_ || host_is_root_) {
     const int width = DisplayWidth(d, platform_.screen());
@@ -195,17 +195,12 @@ void X11SaverWindow::FollowMonitors() {
     if (!hosted_ && (width != width_ || height != height_)) {
       XResizeWindow(d, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     }
-    if (width != width_ || height != height_) {
-      width_ = width;
-      height_ = height;
-      monitors_.clear();  // whatever is read now is a change
-    }
+    resized = resized || width != width_ || height != height_;
+    width_ = width;
+    height_ = height;
   }
-  std::vector<Monitor> monitors = ReadMonitors();
-  if (monitors == monitors_) return;
-  monitors_ = std::move(monitors);
-  surface_->FillBlack(0, 0, width_, height_);
-  events_.MonitorsChanged();
+  monitors_.Follow(ReadMonitors(), resized, activated(),
+                   [this] { surface_->FillBlack(0, 0, width_, height_); });
 }
 
 void X11SaverWindow::TakeGrabs() {
@@ -235,7 +230,7 @@ void X11SaverWindow::HandleEvent(const XEvent& event) {
   if (event.xany.window == root_) {
     XEvent copy = event;
     if (IsMonitorChange(monitor_source_, copy)) {
-      FollowMonitors();
+      FollowMonitors(false);
       return;
     }
   }
@@ -245,9 +240,10 @@ void X11SaverWindow::HandleEvent(const XEvent& event) {
         const XConfigureEvent& configure = event.xconfigure;
         if (configure.window != window_ || host_is_root_) break;
         // Cleared, and the scene built for the new size before the next tick.
+        const bool resized = configure.width != width_ || configure.height != height_;
         width_ = configure.width;
         height_ = configure.height;
-        FollowMonitors();
+        FollowMonitors(resized);
         break;
       }
       case DestroyNotify:

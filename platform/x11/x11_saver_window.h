@@ -25,6 +25,7 @@
 
 #include "platform/linux/linux_loop.h"
 #include "platform/linux/pointer_buttons.h"
+#include "platform/monitor_follower.h"
 #include "platform/window.h"
 #include "platform/x11/x11_graphics.h"
 #include "platform/x11/x11_monitors.h"
@@ -48,7 +49,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
 
   // --- SaverWindow ---
   void SetTimerEnabled(bool enabled) override { SetTimer(enabled); }
-  std::vector<Monitor> Monitors() override { return monitors_; }
+  std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return surface_.get(); }
   bool Hosted() const override { return hosted_; }
 
@@ -71,9 +72,9 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   void OpenHostWindow(const HostWindow& host);
   // The monitors the window covers now, from the server.
   std::vector<Monitor> ReadMonitors();
-  // Reads the monitors again; when they or the window's size changed, the
-  // window takes the new size (its own) and is cleared, and the form hears it.
-  void FollowMonitors();
+  // Reads the monitors again; the window takes the screen's new size (its
+  // own), and the monitors are followed (MonitorFollower).
+  void FollowMonitors(bool resized);
   void HandleInput(const XEvent& event);
   Display* display() const;
   ::Cursor GrabCursor() const { return pointer_hidden() ? blank_cursor_ : None; }
@@ -91,7 +92,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   X11MonitorSource monitor_source_;
   int width_ = 0;
   int height_ = 0;
-  std::vector<Monitor> monitors_;
+  MonitorFollower monitors_{events_};
   std::unique_ptr<X11DrawableDC> surface_;
   PointerButtons buttons_{events_};
 };

@@ -16,7 +16,8 @@
 namespace zelvar::testing {
 
 // Columns from the first to the last one with ink; 0 for text without ink.
-inline int InkWidthInAdvanceBox(const platform::FontSpec& font, int scale, const std::string& text) {
+inline int InkWidthInAdvanceBox(const platform::FontSpec& font, int scale,
+                                const std::string& text) {
   platform::FontSpec enlarged = font;
   enlarged.height_px *= scale;
   platform::RasterFont raster(enlarged);
@@ -25,8 +26,8 @@ inline int InkWidthInAdvanceBox(const platform::FontSpec& font, int scale, const
   platform::Image image = platform::Image::Filled(raster.Measure(text) + 2 * margin,
                                                   raster.LineHeight() + 2 * margin, background);
   const platform::PixelView view{image.pixels.data(), image.width, image.height, image.width};
-  raster.Draw(view, platform::PixelBox{margin, 0, image.width - margin, image.height}, margin,
-              margin, text, platform::MakeRgb(0, 0, 0));
+  raster.Draw(view, platform::PixelRect::FromEdges(margin, 0, image.width - margin, image.height),
+              margin, margin, text, platform::MakeRgb(0, 0, 0));
   int left = -1;
   int right = -1;
   for (int y = 0; y < image.height; ++y) {

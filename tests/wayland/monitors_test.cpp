@@ -167,6 +167,34 @@ TEST_F(WaylandMonitorTest, AnOutputAtScaleTwoGetsCellsTwiceTheSizeInPhysicalPixe
       << "a buffer at the logical size";
 }
 
+// An output scale past 4 is drawn at 4: buffers of the logical size times 4
+// with buffer scale 4, which the compositor enlarges the rest of the way, so
+// that a cell stays 20 logical pixels; scale 4 itself is kept.
+TEST_F(WaylandMonitorTest, AnOutputScalePastFourIsDrawnAtFour) {
+  struct Case {
+    int output_scale, drawn_scale;
+  };
+  const std::string output = sway_.Outputs().front();
+  for (const Case c : {Case{4, 4}, Case{8, 4}}) {
+    SCOPED_TRACE("output scale " + std::to_string(c.output_scale));
+    Configure(output, 0, 0, c.output_scale);
+    auto saver = StartRain({{"WAYLAND_DEBUG", "client"}});
+    EXPECT_GT(RainOver3s(output), 0);
+    Quit(*saver);
+    const std::string log = saver->Stderr();
+    const int logical_width = 1920 / c.output_scale;
+    const int logical_height = 1080 / c.output_scale;
+    const std::string buffer = std::to_string(logical_width * c.drawn_scale) + ", " +
+                               std::to_string(logical_height * c.drawn_scale);
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("set_buffer_scale\\(" + std::to_string(c.drawn_scale) + "\\)")))
+        << "no buffer scale " << c.drawn_scale;
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(R"(create_buffer\(new id wl_buffer@\d+, 0, )" + buffer + ",")))
+        << "no buffer of " << buffer;
+  }
+}
+
 // An output added or rescaled while the rain runs: every output
 // gets rain again, and the pointer rule goes on where it was (no second
 // activation: the reference position stays, so a move of 3 pixels on both

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "tests/x11/harness/child_process.h"
 #include "tests/x11/harness/spawn.h"
 #include "tests/x11/harness/temp_dir.h"
@@ -25,12 +26,7 @@ namespace zelvar::wine_test {
 inline constexpr std::chrono::milliseconds kWinePatience{45'000};
 
 // A monitor laid on the X screen, in root coordinates.
-struct MonitorRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
+using MonitorRect = platform::PixelRect;
 
 // What Windows programs of a session see of the display.
 struct SessionLayout {

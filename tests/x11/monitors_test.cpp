@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pixel_rect.h"
 #include "tests/x11/saver_fixture.h"
 
 namespace zelvar::xtest {
@@ -35,9 +36,7 @@ constexpr std::chrono::milliseconds kTickPatience = 180s;
 constexpr int kStripWidth = 160;
 constexpr int kCell = 20;  // a glyph cell at scale 1, in pixels
 
-struct Rect {
-  int left, top, width, height;
-};
+using Rect = platform::PixelRect;
 
 testing::AssertionResult RunToTheEnd(SaverSession& session, const std::string& program,
                                      const std::vector<std::string>& args) {
@@ -48,14 +47,14 @@ testing::AssertionResult RunToTheEnd(SaverSession& session, const std::string& p
          << program << ": " << status.Describe() << ": " << child.Stderr();
 }
 
-// `xrandr --setmonitor`: a monitor of width x height at (left, 0), shown by
-// `output` ("none" for one that shares the output another one names).
-testing::AssertionResult SetMonitor(SaverSession& session, const std::string& name, int left,
-                                    int width, int height, const std::string& output) {
+// `xrandr --setmonitor`: a monitor over `r`, shown by `output` ("none" for
+// one that shares the output another one names).
+testing::AssertionResult SetMonitor(SaverSession& session, const std::string& name, const Rect& r,
+                                    const std::string& output) {
   std::ostringstream geometry;
   // Physical sizes in millimetres at 96 dpi.
-  geometry << width << "/" << width * 254 / 960 << "x" << height << "/" << height * 254 / 960 << "+"
-           << left << "+0";
+  geometry << r.width << "/" << r.width * 254 / 960 << "x" << r.height << "/"
+           << r.height * 254 / 960 << "+" << r.left << "+" << r.top;
   return RunToTheEnd(session, "xrandr", {"--setmonitor", name, geometry.str(), output});
 }
 
@@ -164,8 +163,8 @@ Watched RunAndWatch(int width, int height, const std::vector<Rect>& split,
   SaverSession session(width, height);
   for (std::size_t i = 0; i < split.size(); ++i) {
     // The first monitor takes the output; the others share it.
-    EXPECT_TRUE(SetMonitor(session, "part" + std::to_string(i), split[i].left, split[i].width,
-                           split[i].height, i == 0 ? "screen" : "none"));
+    EXPECT_TRUE(
+        SetMonitor(session, "part" + std::to_string(i), split[i], i == 0 ? "screen" : "none"));
   }
   TickedSaver saver(session);
   EXPECT_TRUE(session.WaitForRain()) << saver.process().Stderr();
@@ -210,20 +209,61 @@ TEST(MonitorsTest, RainCoversEveryStripOfAWideScreenAndEachMonitorIsDense) {
   }
 }
 
-// Whether every 2 x 2 block at even coordinates is one colour: what cells
-// copied as 40 x 40 blocks at even coordinates from sheets enlarged by whole
-// pixels leave, and what 20-pixel glyphs with their one-pixel strokes do not.
-bool EveryPixelDoubled(const platform::Image& image) {
-  for (int y = 0; y + 1 < image.height; y += 2) {
-    for (int x = 0; x + 1 < image.width; x += 2) {
+// `r` cut into strips of kStripWidth.
+std::vector<Rect> Strips(const Rect& r) {
+  std::vector<Rect> strips;
+  for (int left = r.left; left < r.left + r.width; left += kStripWidth) {
+    strips.push_back({left, r.top, std::min(kStripWidth, r.left + r.width - left), r.height});
+  }
+  return strips;
+}
+
+// A monitor half covered by another at its top-left corner: every strip of
+// its uncovered part rains, and nothing falls where no monitor is.
+TEST(MonitorsTest, AMonitorPartlyCoveredByAnotherRainsWhereTheOtherDoesNotCoverIt) {
+  const Rect a{0, 0, 1920, 1080};
+  const Rect b{960, 540, 1920, 1080};
+  std::vector<Rect> uncovered = Strips({1920, 540, 960, 540});                  // right of a
+  for (const Rect& r : Strips({960, 1080, 1920, 540})) uncovered.push_back(r);  // below a
+  const std::vector<Rect> beside = {
+      {1920, 0, 1920, 540}, {2880, 540, 960, 1620}, {0, 1080, 960, 1080}, {960, 1620, 1920, 540}};
+  std::vector<Rect> rects = {a};
+  rects.insert(rects.end(), uncovered.begin(), uncovered.end());
+  rects.insert(rects.end(), beside.begin(), beside.end());
+
+  const Watched watched = RunAndWatch(3840, 2160, {a, b}, rects);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const Rect& r = rects[i];
+    const std::string where = std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+                              std::to_string(r.left) + "+" + std::to_string(r.top);
+    if (i < 1 + uncovered.size()) {
+      EXPECT_GT(watched.cells_a_tick[i], 0.0) << where << " stood still";
+    } else {
+      EXPECT_EQ(watched.cells_a_tick[i], 0.0) << where << " lies beside every monitor";
+    }
+  }
+}
+
+// Whether every side x side block at coordinates that are multiples of
+// `side` is one colour: what cells copied from sheets enlarged by whole
+// pixels at that scale leave, and what 20-pixel glyphs with their one-pixel
+// strokes at a smaller scale do not.
+bool EveryBlockOneColour(const platform::Image& image, int side) {
+  for (int y = 0; y + side <= image.height; y += side) {
+    for (int x = 0; x + side <= image.width; x += side) {
       const platform::Rgb pixel = image.At(x, y);
-      if (image.At(x + 1, y) != pixel || image.At(x, y + 1) != pixel ||
-          image.At(x + 1, y + 1) != pixel) {
-        return false;
+      for (int dy = 0; dy < side; ++dy) {
+        for (int dx = 0; dx < side; ++dx) {
+          if (image.At(x + dx, y + dy) != pixel) return false;
+        }
       }
     }
   }
   return true;
+}
+
+bool EveryPixelDoubled(const platform::Image& image) {
+  return EveryBlockOneColour(image, 2);
 }
 
 // At Xft.dpi 192 the cells are twice the size, in the saver's own window as
@@ -262,6 +302,27 @@ INSTANTIATE_TEST_SUITE_P(SaverWindows, DpiTest, testing::Values("/s", "--root"),
                            return std::string(param_info.param) == "/s" ? "OwnWindow" : "Root";
                          });
 
+// A density no display has (Xft.dpi 9999, scale 104 by the rule; 100000)
+// rains at scale 4: cells of 80 pixels, every glyph pixel a 4 x 4 block,
+// and no larger.
+TEST(MonitorsTest, AnAbsurdDpiRainsAtScaleFour) {
+  for (const int dpi : {9999, 100000}) {
+    SCOPED_TRACE("Xft.dpi " + std::to_string(dpi));
+    SaverSession session(1024, 768);
+    ASSERT_TRUE(MergeXftDpi(session, dpi));
+    TickedSaver saver(session);
+    ASSERT_TRUE(session.WaitForRain()) << saver.process().Stderr();
+    ASSERT_TRUE(saver.WaitForTicks(20));
+    const platform::Image screen = session.client().GrabScreen();
+    EXPECT_GT(CountLitPixels(screen), 0);
+    EXPECT_TRUE(EveryBlockOneColour(screen, 4));
+    EXPECT_FALSE(EveryBlockOneColour(screen, 8));
+
+    session.client().TapKey(XK_Escape);
+    EXPECT_EQ(saver.process().WaitOrKill(kPatience).Describe(), "exit 0");
+  }
+}
+
 int LitPixelsIn(const platform::Image& image, const Rect& r) {
   int lit = 0;
   for (int y = r.top; y < r.top + r.height; ++y) {
@@ -276,7 +337,7 @@ TEST(MonitorsTest, AMonitorAddedWhileRunningGetsRain) {
   SaverSession session(3840, 1080);
   const Rect left{0, 0, 1920, 1080};
   const Rect right{1920, 0, 1920, 1080};
-  ASSERT_TRUE(SetMonitor(session, "left", left.left, left.width, left.height, "screen"));
+  ASSERT_TRUE(SetMonitor(session, "left", left, "screen"));
   TickedSaver saver(session);
   ASSERT_TRUE(session.WaitForRain()) << saver.process().Stderr();
   ASSERT_TRUE(saver.WaitForTicks(30));
@@ -284,7 +345,7 @@ TEST(MonitorsTest, AMonitorAddedWhileRunningGetsRain) {
   EXPECT_GT(LitPixelsIn(before, left), 0);
   EXPECT_EQ(LitPixelsIn(before, right), 0);
 
-  ASSERT_TRUE(SetMonitor(session, "right", right.left, right.width, right.height, "none"));
+  ASSERT_TRUE(SetMonitor(session, "right", right, "none"));
   EXPECT_TRUE(WaitUntil([&] { return LitPixelsIn(session.client().GrabScreen(), right) > 0; }));
   const std::size_t added = saver.Ticks();
   ASSERT_TRUE(saver.WaitForTicks(added + 10));

@@ -6,8 +6,8 @@
 namespace zelvar::platform {
 namespace {
 
-PixelBox Scaled(const PixelBox& box, int scale) {
-  return PixelBox{box.left * scale, box.top * scale, box.right * scale, box.bottom * scale};
+PixelRect Scaled(const PixelRect& box, int scale) {
+  return PixelRect{box.left * scale, box.top * scale, box.width * scale, box.height * scale};
 }
 
 // Place, pointer and click of one control; Base is Control or Label.
@@ -28,7 +28,7 @@ class RasterControlOf : public Base, public RasterItem {
   void SetCursor(PointerShape cursor) override { cursor_ = cursor; }
   void SetOnClick(std::function<void()> handler) override { on_click_ = std::move(handler); }
 
-  PixelBox Bounds() const override { return PixelBox{left_, top_, left_ + width_, top_ + height_}; }
+  PixelRect Bounds() const override { return PixelRect{left_, top_, width_, height_}; }
   PointerShape Pointer() const override { return cursor_; }
   void Click() override {
     if (on_click_) on_click_();
@@ -59,12 +59,12 @@ class RasterImage final : public RasterControlOf<Control> {
     Resize(picture_.width, picture_.height);
   }
 
-  void Paint(const PixelView& target, const PixelBox& clip, int scale) override {
-    const PixelBox bounds = Scaled(Bounds(), scale);
-    const PixelBox area = bounds.Intersect(Scaled(clip, scale))
-                              .Intersect(PixelBox{0, 0, target.width, target.height});
-    for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) {
+  void Paint(const PixelView& target, const PixelRect& clip, int scale) override {
+    const PixelRect bounds = Scaled(Bounds(), scale);
+    const PixelRect area = bounds.Intersect(Scaled(clip, scale))
+                               .Intersect(PixelRect{0, 0, target.width, target.height});
+    for (int y = area.top; y < area.bottom(); ++y) {
+      for (int x = area.left; x < area.right(); ++x) {
         target.At(x, y) = picture_.At((x - bounds.left) / scale, (y - bounds.top) / scale);
       }
     }
@@ -93,9 +93,9 @@ class RasterLabel final : public RasterControlOf<Label> {
     Resize(font_.At(1).Measure(caption_), font_.At(1).LineHeight());
   }
 
-  void Paint(const PixelView& target, const PixelBox& clip, int scale) override {
-    const PixelBox bounds = DrawnBounds(scale);
-    const PixelBox area = bounds.Intersect(Scaled(clip, scale));
+  void Paint(const PixelView& target, const PixelRect& clip, int scale) override {
+    const PixelRect bounds = DrawnBounds(scale);
+    const PixelRect area = bounds.Intersect(Scaled(clip, scale));
     FillBox(target, area, background_);
     font_.At(scale).Draw(target, area, bounds.left, bounds.top, caption_, colour_);
   }
@@ -105,13 +105,13 @@ class RasterLabel final : public RasterControlOf<Label> {
   // high as the enlarged font measures the caption, centred on the label's
   // scaled box. Hinting makes a font of twice the height measure more (or
   // less) than twice the width, so the scaled box alone would cut the text.
-  PixelBox DrawnBounds(int scale) {
-    const PixelBox scaled = Scaled(Bounds(), scale);
+  PixelRect DrawnBounds(int scale) {
+    const PixelRect scaled = Scaled(Bounds(), scale);
     if (scale <= 1) return scaled;
     RasterFont& font = font_.At(scale);
     const int width = font.Measure(caption_);
-    const int left = (scaled.left + scaled.right - width) / 2;
-    return PixelBox{left, scaled.top, left + width, scaled.top + font.LineHeight()};
+    const int left = (scaled.left + scaled.right() - width) / 2;
+    return PixelRect::FromEdges(left, scaled.top, left + width, scaled.top + font.LineHeight());
   }
 
   std::string caption_;
@@ -148,13 +148,13 @@ Label& FormRaster::AddLabel(const std::string& caption, const FontSpec& font, in
 
 void FormRaster::Paint(const PixelView& target, int scale) {
   if (scale < 1) scale = 1;
-  const PixelBox client{0, 0, width_, height_};
+  const PixelRect client = PixelRect::FromEdges(0, 0, width_, height_);
   FillBox(target, Scaled(client, scale), background_);
   for (const auto& item : items_) item->Paint(target, client, scale);
 }
 
 RasterItem* FormRaster::ItemAt(int x, int y) {
-  if (!PixelBox{0, 0, width_, height_}.Contains(x, y)) return nullptr;
+  if (!PixelRect{0, 0, width_, height_}.Contains(x, y)) return nullptr;
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
     if ((*it)->Bounds().Contains(x, y)) return it->get();
   }

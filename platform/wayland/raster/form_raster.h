@@ -24,13 +24,13 @@ class RasterItem {
  public:
   virtual ~RasterItem() = default;
   // Where the control is, in client coordinates.
-  virtual PixelBox Bounds() const = 0;
+  virtual PixelRect Bounds() const = 0;
   virtual PointerShape Pointer() const = 0;
   // Paints the control at `scale` (each client pixel an s x s block of
   // `target`), changing only pixels inside both its bounds enlarged by the
   // scale (for a label: as wide and high as its text measures at that scale,
   // centred there) and `clip` (client coordinates) enlarged by the scale.
-  virtual void Paint(const PixelView& target, const PixelBox& clip, int scale) = 0;
+  virtual void Paint(const PixelView& target, const PixelRect& clip, int scale) = 0;
   // A completed click on the control: runs its handler, if it has one.
   virtual void Click() = 0;
 };

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pixel_rect.h"
+
 namespace zelvar::platform {
 
 // Rows top-down; each pixel is 0x00RRGGBB read as a native 32-bit word, which
@@ -21,29 +23,11 @@ struct PixelView {
   }
 };
 
-// A rectangle in pixels: x in [left, right), y in [top, bottom).
-struct PixelBox {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-  bool Empty() const { return left >= right || top >= bottom; }
-  PixelBox Intersect(const PixelBox& other) const;
-};
-
-inline PixelBox PixelBox::Intersect(const PixelBox& other) const {
-  return PixelBox{left > other.left ? left : other.left, top > other.top ? top : other.top,
-                  right < other.right ? right : other.right,
-                  bottom < other.bottom ? bottom : other.bottom};
-}
-
 // Sets every pixel of `area` that lies in `target` to `colour` (0x00RRGGBB).
-inline void FillBox(const PixelView& target, const PixelBox& area, std::uint32_t colour) {
-  const PixelBox box = area.Intersect(PixelBox{0, 0, target.width, target.height});
-  for (int y = box.top; y < box.bottom; ++y) {
-    for (int x = box.left; x < box.right; ++x) target.At(x, y) = colour;
+inline void FillBox(const PixelView& target, const PixelRect& area, std::uint32_t colour) {
+  const PixelRect box = area.Intersect(PixelRect::FromEdges(0, 0, target.width, target.height));
+  for (int y = box.top; y < box.bottom(); ++y) {
+    for (int x = box.left; x < box.right(); ++x) target.At(x, y) = colour;
   }
 }
 

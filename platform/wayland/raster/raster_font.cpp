@@ -203,9 +203,9 @@ int RasterFont::Measure(std::string_view text) {
   return width;
 }
 
-void RasterFont::Draw(const PixelView& target, const PixelBox& clip, int left, int top,
+void RasterFont::Draw(const PixelView& target, const PixelRect& clip, int left, int top,
                       std::string_view text, Rgb colour) {
-  const PixelBox bounds = clip.Intersect(PixelBox{0, 0, target.width, target.height});
+  const PixelRect bounds = clip.Intersect(PixelRect{0, 0, target.width, target.height});
   if (bounds.Empty()) return;
   const int baseline = top + ascent_;
   int pen = left;
@@ -215,10 +215,10 @@ void RasterFont::Draw(const PixelView& target, const PixelBox& clip, int left, i
     const int y0 = baseline - glyph.top;
     for (int y = 0; y < glyph.rows; ++y) {
       const int ty = y0 + y;
-      if (ty < bounds.top || ty >= bounds.bottom) continue;
+      if (ty < bounds.top || ty >= bounds.bottom()) continue;
       for (int x = 0; x < glyph.width; ++x) {
         const int tx = x0 + x;
-        if (tx < bounds.left || tx >= bounds.right) continue;
+        if (tx < bounds.left || tx >= bounds.right()) continue;
         const unsigned coverage = glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x];
         if (coverage == 0) continue;
         std::uint32_t& pixel = target.At(tx, ty);

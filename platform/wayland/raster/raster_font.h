@@ -42,8 +42,8 @@ class RasterFont {
   // Draws `text` on the line whose top is `top`, the pen starting at `left`,
   // blending `colour` over the pixels already there by each glyph's
   // coverage; nothing outside `clip` changes.
-  void Draw(const PixelView& target, const PixelBox& clip, int left, int top, std::string_view text,
-            Rgb colour);
+  void Draw(const PixelView& target, const PixelRect& clip, int left, int top,
+            std::string_view text, Rgb colour);
 
  private:
   struct Glyph {

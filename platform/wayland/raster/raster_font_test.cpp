@@ -65,7 +65,7 @@ TEST(RasterFont, DrawsInTheColourOnlyInsideTheClip) {
   const PixelView view{pixels.data(), 60, 30, 60};
 
   // Cut off after the L's stem: the other letters must leave no ink.
-  const PixelBox clip{5, 5, 5 + 5, 5 + font.LineHeight()};
+  const PixelRect clip{5, 5, 5, font.LineHeight()};
   font.Draw(view, clip, 5, 5, "Link", kBlue);
   int solid = 0;
   for (int y = 0; y < 30; ++y) {
@@ -89,7 +89,7 @@ TEST(RasterFont, DrawsInTheColourOnlyInsideTheClip) {
   // Unclipped, the ink stays within the advance box give or take the side
   // bearings, and within the line.
   std::fill(pixels.begin(), pixels.end(), kFace);
-  font.Draw(view, PixelBox{0, 0, 60, 30}, 5, 5, "Link", kBlue);
+  font.Draw(view, PixelRect{0, 0, 60, 30}, 5, 5, "Link", kBlue);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 60; ++x) {
       if (view.At(x, y) == kFace) continue;
@@ -107,7 +107,7 @@ TEST(RasterFont, DrawsNothingOutsideTheTarget) {
   RasterFont font(LabelFont());
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(12) * 8 + 4, 0xFFFFFF);
   const PixelView view{pixels.data(), 10, 8, 12};
-  font.Draw(view, PixelBox{-100, -100, 100, 100}, -7, -6, "Wide text", 0);
+  font.Draw(view, PixelRect{-100, -100, 200, 200}, -7, -6, "Wide text", 0);
   for (int y = 0; y < 8; ++y) {
     for (int x = 10; x < 12; ++x) {
       EXPECT_EQ(view.At(x, y), 0xFFFFFFu) << "the row's padding changed at " << x << "," << y;

@@ -21,14 +21,14 @@ bool Inside(const PixelRect& rect, double x, double y) {
          y < rect.top + rect.height;
 }
 
-PixelBox BoxOf(const PixelRect& rect, int scale) {
-  return PixelBox{rect.left * scale, rect.top * scale, (rect.left + rect.width) * scale,
-                  (rect.top + rect.height) * scale};
+PixelRect BoxOf(const PixelRect& rect, int scale) {
+  return PixelRect::FromEdges(rect.left * scale, rect.top * scale, (rect.left + rect.width) * scale,
+                              (rect.top + rect.height) * scale);
 }
 
 // Two diagonals across `square`, each `thickness` pixels to a row.
-void Cross(const PixelView& target, const PixelBox& square, int thickness, Rgb colour) {
-  const int side = square.right - square.left;
+void Cross(const PixelView& target, const PixelRect& square, int thickness, Rgb colour) {
+  const int side = square.right() - square.left;
   const auto on_stroke = [thickness](int offset) {
     const int shifted = offset + thickness / 2;
     return shifted >= 0 && shifted < thickness;
@@ -91,28 +91,35 @@ FramePainter::~FramePainter() = default;
 void FramePainter::Paint(const PixelView& target, const FrameLayout& layout, int scale) {
   scale = std::max(scale, 1);
   // The background only where the content does not cover it.
-  const PixelBox content = BoxOf(layout.content, scale);
-  const PixelBox below_bar{0, BoxOf(layout.bar, scale).bottom, layout.width * scale,
-                           layout.height * scale};
-  FillBox(target, PixelBox{below_bar.left, below_bar.top, below_bar.right, content.top},
+  const PixelRect content = BoxOf(layout.content, scale);
+  const PixelRect below_bar = PixelRect::FromEdges(0, BoxOf(layout.bar, scale).bottom(),
+                                                   layout.width * scale, layout.height * scale);
+  FillBox(target,
+          PixelRect::FromEdges(below_bar.left, below_bar.top, below_bar.right(), content.top),
           background_);
-  FillBox(target, PixelBox{below_bar.left, content.bottom, below_bar.right, below_bar.bottom},
+  FillBox(
+      target,
+      PixelRect::FromEdges(below_bar.left, content.bottom(), below_bar.right(), below_bar.bottom()),
+      background_);
+  FillBox(target, PixelRect::FromEdges(below_bar.left, content.top, content.left, content.bottom()),
           background_);
-  FillBox(target, PixelBox{below_bar.left, content.top, content.left, content.bottom}, background_);
-  FillBox(target, PixelBox{content.right, content.top, below_bar.right, content.bottom},
+  FillBox(target,
+          PixelRect::FromEdges(content.right(), content.top, below_bar.right(), content.bottom()),
           background_);
   if (!layout.title_bar) return;
 
-  const PixelBox bar = BoxOf(layout.bar, scale);
+  const PixelRect bar = BoxOf(layout.bar, scale);
   FillBox(target, bar, kBarColour);
   RasterFont& font = font_.At(scale);
-  const PixelBox close = BoxOf(layout.close, scale);
-  const PixelBox caption_area{bar.left, bar.top, close.left - kCaptionIndent * scale, bar.bottom};
+  const PixelRect close = BoxOf(layout.close, scale);
+  const PixelRect caption_area =
+      PixelRect::FromEdges(bar.left, bar.top, close.left - kCaptionIndent * scale, bar.bottom());
   font.Draw(target, caption_area, bar.left + kCaptionIndent * scale,
-            bar.top + (bar.bottom - bar.top - font.LineHeight()) / 2, caption_, kCaptionColour);
+            bar.top + (bar.bottom() - bar.top - font.LineHeight()) / 2, caption_, kCaptionColour);
   const int inset = kCrossInset * scale;
   Cross(target,
-        PixelBox{close.left + inset, close.top + inset, close.right - inset, close.bottom - inset},
+        PixelRect::FromEdges(close.left + inset, close.top + inset, close.right() - inset,
+                             close.bottom() - inset),
         scale, kCaptionColour);
 }
 
