@@ -13,8 +13,8 @@
 #include "platform/wayland/wl_form_window.h"
 
 namespace zelvar::platform {
-bool OffersLayerShell(const WlConnection& connection) {
-  return connection.layer_shell() != nullptr;
+bool OffersSaverShell(const WlConnection& connection) {
+  return connection.layer_shell() != nullptr || connection.wm_base() != nullptr;
 }
 
 WaylandPlatform::WaylandPlatform(std::unique_ptr<WlConnection> connection,

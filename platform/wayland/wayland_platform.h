@@ -1,9 +1,10 @@
 #pragma once
-// The Wayland backend. The saver needs a compositor that offers the layer
-// shell (wlroots compositors such as sway, Hyprland, river, labwc; KDE
-// Plasma); the About window and the error box need only xdg-shell. The saver
-// puts one layer surface on the overlay layer of every output; each output
-// is one monitor of the saver window. Pictures stay in client memory and
+// The Wayland backend. The saver puts one surface on every output: on the
+// layer shell's overlay layer where the compositor offers it (wlroots
+// compositors such as sway, Hyprland, river, labwc; KDE Plasma), else a
+// full-screen xdg_toplevel (GNOME's mutter, weston); each output is one
+// monitor of the saver window. The About window and the error box need
+// only xdg-shell. Pictures stay in client memory and
 // frames reach the compositor in wl_shm buffers.
 //
 // There are no foreign windows on Wayland: a preview goes to the X server
@@ -103,7 +104,8 @@ class WaylandPlatform final : public Platform, private LoopSource {
   LinuxLoop loop_;
 };
 
-// Whether the compositor can show the saver (it offers the layer shell).
-bool OffersLayerShell(const WlConnection& connection);
+// Whether the compositor can show the saver: it offers the layer shell or
+// xdg-shell.
+bool OffersSaverShell(const WlConnection& connection);
 
 }  // namespace zelvar::platform

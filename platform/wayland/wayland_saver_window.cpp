@@ -6,9 +6,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "layer-shell-client-protocol.h"
 #include "platform/linux/key_table.h"
 #include "platform/wayland/wayland_graphics.h"
+#include "platform/wayland/wl_saver_shell.h"
 
 namespace zelvar::platform {
 namespace {
@@ -36,14 +36,12 @@ std::optional<MouseButton> SaverButton(std::uint32_t button) {
 struct WaylandSaverWindow::OutputSurface {
   std::shared_ptr<WlOutput> output;  // null: the compositor's choice
   wl_surface* surface = nullptr;
-  zwlr_layer_surface_v1* layer = nullptr;
-  std::uint32_t configure_serial = 0;
-  bool configure_pending = false;
+  std::unique_ptr<WlSaverShell> shell;    // destroyed before `surface`
   bool configure_answer_due = false;      // an acknowledged configure awaits its commit
   wl_callback* frame_callback = nullptr;  // asked for with the last commit, not yet done
   bool configured = false;
-  bool closed = false;
-  int width = 0;  // as last configured, logical pixels
+  bool shown = false;  // has committed a frame
+  int width = 0;       // as last configured, logical pixels
   int height = 0;
   int placed_x = 0;  // the output's layout position and scale when laid out
   int placed_y = 0;
@@ -59,19 +57,6 @@ struct WaylandSaverWindow::OutputSurface {
 };
 
 struct WaylandSaverWindow::Listeners {
-  static void Configure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial,
-                        std::uint32_t width, std::uint32_t height) {
-    auto& s = *static_cast<OutputSurface*>(data);
-    s.configure_serial = serial;
-    s.configure_pending = true;
-    s.width = static_cast<int>(width);
-    s.height = static_cast<int>(height);
-  }
-  static void Closed(void* data, zwlr_layer_surface_v1*) {
-    static_cast<OutputSurface*>(data)->closed = true;
-  }
-  static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
-                                                            .closed = Closed};
   // The compositor is ready for the surface's next frame.
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     wl_callback_destroy(callback);
@@ -86,16 +71,17 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
       platform_(platform),
       connection_(platform.connection()),
       events_(events) {
-  if (connection_.layer_shell() == nullptr) {
-    throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
+  if (!OffersSaverShell(connection_)) {
+    throw std::runtime_error("the Wayland compositor offers no shell for the saver");
   }
   platform_.AddLoopClient(this);
   try {
     for (const auto& output : connection_.outputs()) AddSurface(output);
     if (surfaces_.empty()) AddSurface(nullptr);
     auto all_answered = [this] {
-      return std::all_of(surfaces_.begin(), surfaces_.end(),
-                         [](const auto& s) { return s->configure_pending || s->closed; });
+      return std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& s) {
+        return s->shell->configure_pending() || s->shell->closed();
+      });
     };
     for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
       if (!connection_.Roundtrip()) {
@@ -124,12 +110,7 @@ void WaylandSaverWindow::TearDown() {
   platform_.SaverWindowGone(this);
   surface_.DrawInto({});
   monitors_.clear();
-  for (auto& s : surfaces_) {
-    connection_.RemoveSurfaceHandler(s->surface);
-    zwlr_layer_surface_v1_destroy(s->layer);
-    if (s->frame_callback != nullptr) wl_callback_destroy(s->frame_callback);
-    wl_surface_destroy(s->surface);
-  }
+  for (auto& s : surfaces_) DestroySurface(*s);
   surfaces_.clear();
   connection_.Flush();
 }
@@ -138,17 +119,11 @@ void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
   auto s = std::make_unique<OutputSurface>();
   s->output = std::move(output);
   s->surface = wl_compositor_create_surface(connection_.compositor());
-  s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), s->surface,
-                                                   s->output ? s->output->output : nullptr,
-                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "zelvar");
-  zwlr_layer_surface_v1_add_listener(s->layer, &Listeners::kLayer, s.get());
-  zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
-  zwlr_layer_surface_v1_set_anchor(
-      s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-  zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
-  zwlr_layer_surface_v1_set_keyboard_interactivity(
-      s->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  // The layer shell where there is one: above every window and panel
+  // without asking; else a full-screen toplevel.
+  s->shell = connection_.layer_shell() != nullptr
+                 ? MakeLayerSaverShell(connection_, s->surface, s->output)
+                 : MakeToplevelSaverShell(connection_, s->surface, s->output);
   // The first commit carries no buffer: it asks the compositor for a size.
   wl_surface_commit(s->surface);
   connection_.AddSurfaceHandler(s->surface, this);
@@ -157,8 +132,17 @@ void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
 
 // Brings the surfaces in line with the outputs and the compositor's
 // configure and closed events.
+void WaylandSaverWindow::DestroySurface(OutputSurface& s) {
+  connection_.RemoveSurfaceHandler(s.surface);
+  if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
+  s.shell.reset();
+  if (s.frame_callback != nullptr) wl_callback_destroy(s.frame_callback);
+  wl_surface_destroy(s.surface);
+}
+
 void WaylandSaverWindow::SyncOutputs() {
   bool relayout = false;
+  bool close_requested = false;
   for (const auto& output : connection_.outputs()) {
     const bool covered = std::any_of(surfaces_.begin(), surfaces_.end(),
                                      [&](const auto& s) { return s->output == output; });
@@ -167,19 +151,17 @@ void WaylandSaverWindow::SyncOutputs() {
   const bool had_surfaces = !surfaces_.empty();
   for (auto it = surfaces_.begin(); it != surfaces_.end();) {
     OutputSurface& s = **it;
-    if (s.closed || (s.output && s.output->gone)) {
-      connection_.RemoveSurfaceHandler(s.surface);
-      if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
-      zwlr_layer_surface_v1_destroy(s.layer);
-      if (s.frame_callback != nullptr) wl_callback_destroy(s.frame_callback);
-      wl_surface_destroy(s.surface);
+    close_requested = s.shell->TakeCloseRequest() || close_requested;
+    if (s.shell->closed() || (s.output && s.output->gone)) {
+      DestroySurface(s);
       it = surfaces_.erase(it);
       relayout = true;
       continue;
     }
-    if (s.configure_pending) {
-      s.configure_pending = false;
-      zwlr_layer_surface_v1_ack_configure(s.layer, s.configure_serial);
+    if (s.shell->configure_pending()) {
+      s.shell->AckConfigure();
+      s.width = s.shell->width();
+      s.height = s.shell->height();
       const bool resized = !s.pixels || s.width * s.output_scale() != s.pixels->width() ||
                            s.height * s.output_scale() != s.pixels->height();
       // An acknowledged configure needs a commit: a frame of what it shows.
@@ -201,6 +183,9 @@ void WaylandSaverWindow::SyncOutputs() {
     return;
   }
   if (relayout) Relayout();
+  // A window's close (Alt+F4, the desktop's close) is the system's close
+  // command, once per request as the form decides on each.
+  if (close_requested) events_.CloseRequest();
 }
 
 void WaylandSaverWindow::Relayout() {
@@ -306,6 +291,12 @@ void WaylandSaverWindow::PresentOne(OutputSurface& s) {
     wl_callback_add_listener(s.frame_callback, &Listeners::kFrame, &s);
   }
   wl_surface_commit(s.surface);
+  if (!s.shown) {
+    s.shown = true;
+    // One surface asks for the keyboard: each would take it from the last.
+    if (!keyboard_asked_) s.shell->Shown();
+    keyboard_asked_ = true;
+  }
 }
 
 WaylandSaverWindow::OutputSurface* WaylandSaverWindow::Find(wl_surface* surface) {

@@ -1,7 +1,8 @@
 #pragma once
-// The saver on Wayland: one layer surface on the overlay layer of each
-// output, anchored to all edges with exclusive zone -1 and the keyboard taken
-// exclusively. Each output is one monitor of the window.
+// The saver on Wayland: one surface full screen on each output, held there
+// by a shell (wl_saver_shell.h): the layer shell's overlay layer where the
+// compositor offers it, else a full-screen xdg_toplevel. Each output is one
+// monitor of the window.
 //
 // The window's coordinates: an output whose top-left corner is at (x, y) of
 // the compositor's layout (logical pixels, relative to the layout's
@@ -23,6 +24,9 @@
 // output the compositor does not draw gets no commits while the rain goes on.
 //
 // Touch: a finger put down on a surface is a press of the left button there.
+//
+// A compositor may size a surface other than its output (one that refuses
+// full screen): the monitor is then the surface's size, rain over all of it.
 
 #include <chrono>
 #include <cstdint>
@@ -38,8 +42,6 @@
 #include "platform/wayland/wayland_platform.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "platform/window.h"
-
-struct zwlr_layer_surface_v1;
 
 namespace zelvar::platform {
 
@@ -76,6 +78,8 @@ class WaylandSaverWindow final : public SaverWindow,
   // Takes every surface off the screen and out of the platform.
   void TearDown();
   void AddSurface(std::shared_ptr<WlOutput> output);
+  // Lets go of its handler, shell, frame callback and surface.
+  void DestroySurface(OutputSurface& surface);
   void SyncOutputs();
   void Relayout();
   OutputSurface* Find(wl_surface* surface);
@@ -90,6 +94,7 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
   PointerButtons buttons_{events_};
+  bool keyboard_asked_ = false;                      // a surface's shell asked for the keyboard
   bool closed_ = false;                              // every surface was closed by the compositor
   std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords
   std::uint32_t enter_serial_ = 0;

@@ -1,0 +1,115 @@
+// The saver on GNOME's mutter, which has no layer shell: one full-screen
+// toplevel per monitor, nested in a private Xvfb with two dummy monitors
+// (the second at scale 2). Input goes to the outer Xvfb with XTest and
+// reaches the saver as a real keyboard and mouse; the outer screen shows
+// both monitors side by side. Mutter is slow to start on a small machine:
+// every wait here is a generous guard, not a measure.
+
+#include <gtest/gtest.h>
+// After GoogleTest: X.h defines macros that break its headers.
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/image.h"
+#include "tests/wayland/harness/mutter_session.h"
+#include "tests/x11/harness/child_process.h"
+#include "tests/x11/harness/rain_pixels.h"
+#include "tests/x11/harness/wait.h"
+#include "tests/x11/harness/x_client.h"
+
+namespace zelvar::wtest {
+namespace {
+
+using xtest::ChildProcess;
+using xtest::kPatience;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = MutterSession::kMonitorWidth;
+constexpr int kHeight = MutterSession::kMonitorHeight;
+
+enum class Ender { Key, Click, Move, AltF4 };
+
+struct MutterCase {
+  const char* name;
+  bool with_xwayland;  // DISPLAY names mutter's Xwayland too, as in a GNOME session
+  Ender ender;
+};
+
+// Pixels of a 2x2 block aligned to the image's origin that differ.
+int UnevenBlocks(const platform::Image& image) {
+  int uneven = 0;
+  for (int y = 0; y + 1 < image.height; y += 2) {
+    for (int x = 0; x + 1 < image.width; x += 2) {
+      const platform::Rgb p = image.At(x, y);
+      uneven += p != image.At(x + 1, y) || p != image.At(x, y + 1) || p != image.At(x + 1, y + 1);
+    }
+  }
+  return uneven;
+}
+
+class MutterSaverTest : public testing::TestWithParam<MutterCase> {
+ protected:
+  void SetUp() override {
+    if (!mutter_.skip_reason().empty()) GTEST_SKIP() << mutter_.skip_reason();
+    client_ = std::make_unique<xtest::XClient>(mutter_.outer_display());
+  }
+
+  MutterSession mutter_;
+  std::unique_ptr<xtest::XClient> client_;
+};
+
+TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
+  const MutterCase& c = GetParam();
+  // The pointer rests inside the first monitor before the saver comes.
+  client_->MoveTo(200, 200);
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, mutter_.ClientEnv(c.with_xwayland));
+  const bool covered = xtest::WaitUntil(
+      [&] {
+        return !saver.Running() || (xtest::AnyRain(client_->GrabArea(0, 0, kWidth, kHeight)) &&
+                                    xtest::AnyRain(client_->GrabArea(kWidth, 0, kWidth, kHeight)));
+      },
+      3 * kPatience);
+  ASSERT_TRUE(covered && saver.Running()) << saver.Stderr().substr(0, 4000);
+  // Nothing of mutter (panel, background) over either monitor: rain and black only.
+  const platform::Image first = client_->GrabArea(0, 0, kWidth, kHeight);
+  const platform::Image second = client_->GrabArea(kWidth, 0, kWidth, kHeight);
+  EXPECT_TRUE(xtest::OnlyBlackAndGreen(first));
+  EXPECT_TRUE(xtest::OnlyBlackAndGreen(second));
+  // Scale 2: buffers at physical size, every pixel of the sheets a 2x2 block.
+  EXPECT_EQ(UnevenBlocks(second), 0);
+  EXPECT_GT(UnevenBlocks(first), 0) << "the first monitor, at scale 1, is drawn at scale 2";
+
+  switch (c.ender) {
+    case Ender::Key:
+      client_->TapKey(XK_a);
+      break;
+    case Ender::Click:
+      client_->ClickButton(1);
+      break;
+    case Ender::Move:
+      client_->MoveTo(400, 350);
+      break;
+    case Ender::AltF4:
+      client_->TapKey(XK_F4, {XK_Alt_L});
+      break;
+  }
+  EXPECT_EQ(saver.WaitOrKill(2 * kPatience).Describe(), "exit 0") << saver.Stderr();
+  EXPECT_EQ(saver.Stderr(), "");
+  EXPECT_TRUE(mutter_.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MutterSaverTest,
+                         testing::Values(MutterCase{"KeyWaylandOnly", false, Ender::Key},
+                                         MutterCase{"KeyWithXwayland", true, Ender::Key},
+                                         MutterCase{"Click", false, Ender::Click},
+                                         MutterCase{"RealMove", false, Ender::Move},
+                                         MutterCase{"AltF4", false, Ender::AltF4}),
+                         [](const testing::TestParamInfo<MutterCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+}  // namespace
+}  // namespace zelvar::wtest
