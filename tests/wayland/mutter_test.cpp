@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "platform/image.h"
@@ -50,6 +51,21 @@ int UnevenBlocks(const platform::Image& image) {
   return uneven;
 }
 
+// Where the first pixel that is neither black nor pure green is, for a
+// failure's message.
+std::string FirstStranger(const platform::Image& image) {
+  int count = 0;
+  std::ostringstream first;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const platform::Rgb p = image.At(x, y);
+      if (p == 0 || (p & 0xff00ff) == 0) continue;
+      if (count++ == 0) first << "; the first at (" << x << ", " << y << ") is " << std::hex << p;
+    }
+  }
+  return std::to_string(count) + " other pixels" + first.str();
+}
+
 class MutterSaverTest : public testing::TestWithParam<MutterCase> {
  protected:
   void SetUp() override {
@@ -66,18 +82,25 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
   // The pointer rests inside the first monitor before the saver comes.
   client_->MoveTo(200, 200);
   ChildProcess saver(ZELVAR_EXE, {"/s"}, mutter_.ClientEnv(c.with_xwayland));
+  // Rain on both monitors and nothing of mutter's (background, panel,
+  // pointer) once its map animation is over: rain and black only. Mutter
+  // tells a surface that the pointer is over it only once the pointer
+  // moves; a nudge of a pixel along one axis is no move that ends the saver.
+  platform::Image first, second;
+  int looks = 0;
   const bool covered = xtest::WaitUntil(
       [&] {
-        return !saver.Running() || (xtest::AnyRain(client_->GrabArea(0, 0, kWidth, kHeight)) &&
-                                    xtest::AnyRain(client_->GrabArea(kWidth, 0, kWidth, kHeight)));
+        if (!saver.Running()) return true;
+        if (++looks % 10 == 0) client_->MoveTo(200 + (looks / 10) % 2, 200);
+        first = client_->GrabArea(0, 0, kWidth, kHeight);
+        second = client_->GrabArea(kWidth, 0, kWidth, kHeight);
+        return xtest::AnyRain(first) && xtest::AnyRain(second) && xtest::OnlyBlackAndGreen(first) &&
+               xtest::OnlyBlackAndGreen(second);
       },
       3 * kPatience);
-  ASSERT_TRUE(covered && saver.Running()) << saver.Stderr().substr(0, 4000);
-  // Nothing of mutter (panel, background) over either monitor: rain and black only.
-  const platform::Image first = client_->GrabArea(0, 0, kWidth, kHeight);
-  const platform::Image second = client_->GrabArea(kWidth, 0, kWidth, kHeight);
-  EXPECT_TRUE(xtest::OnlyBlackAndGreen(first));
-  EXPECT_TRUE(xtest::OnlyBlackAndGreen(second));
+  ASSERT_TRUE(saver.Running()) << saver.Stderr().substr(0, 4000);
+  EXPECT_TRUE(covered) << "first monitor: " << FirstStranger(first)
+                       << "; second monitor: " << FirstStranger(second);
   // Scale 2: buffers at physical size, every pixel of the sheets a 2x2 block.
   EXPECT_EQ(UnevenBlocks(second), 0);
   EXPECT_GT(UnevenBlocks(first), 0) << "the first monitor, at scale 1, is drawn at scale 2";
@@ -90,7 +113,12 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
       client_->ClickButton(1);
       break;
     case Ender::Move:
-      client_->MoveTo(400, 350);
+      // A hand on the mouse: a stream of moves on both axes, as long as
+      // the saver lets them come (it ignores the first few).
+      for (int i = 1; i <= 60 && saver.Running(); ++i) {
+        client_->MoveTo(200 + 12 * i, 150 + 8 * i);
+        saver.WaitFor(100ms);
+      }
       break;
     case Ender::AltF4:
       client_->TapKey(XK_F4, {XK_Alt_L});
