@@ -77,6 +77,7 @@ void WaylandPlatform::ConnectionLost() {
 
 bool WaylandPlatform::DispatchPending(const LoopGuard& guard) {
   if (connection_->broken()) ConnectionLost();
+  if (saver_ != nullptr && saver_->cannot_draw()) throw std::runtime_error(*saver_->cannot_draw());
   // What the listeners recorded is acted on first (configures, outputs,
   // closes); clients may remove themselves (or others) while they run.
   const std::vector<WlLoopClient*> clients = loop_clients_;

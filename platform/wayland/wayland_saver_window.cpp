@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "platform/linux/key_table.h"
 #include "platform/wayland/wayland_graphics.h"
@@ -40,8 +41,9 @@ struct WaylandSaverWindow::OutputSurface {
   bool configure_answer_due = false;      // an acknowledged configure awaits its commit
   wl_callback* frame_callback = nullptr;  // asked for with the last commit, not yet done
   bool configured = false;
-  bool shown = false;  // has committed a frame
-  int width = 0;       // as last configured, logical pixels
+  bool shown = false;       // has committed a frame
+  bool undrawable = false;  // not one buffer could be made for it
+  int width = 0;            // as last configured, logical pixels
   int height = 0;
   int placed_x = 0;  // the output's layout position and scale when laid out
   int placed_y = 0;
@@ -53,7 +55,7 @@ struct WaylandSaverWindow::OutputSurface {
   int output_x() const { return output ? output->x : 0; }
   int output_y() const { return output ? output->y : 0; }
   int output_scale() const { return output ? std::max(1, output->scale) : 1; }
-  bool placeable() const { return configured && width > 0 && height > 0; }
+  bool placeable() const { return configured && !undrawable && width > 0 && height > 0; }
 };
 
 struct WaylandSaverWindow::Listeners {
@@ -258,6 +260,28 @@ void WaylandSaverWindow::AfterDispatch() {
 
 void WaylandSaverWindow::Present() {
   for (auto& s : surfaces_) PresentOne(*s);
+  CheckBuffers();
+}
+
+// Under a memory limit buffers may not be had. Each kind of failure is said
+// once; an output left with fewer buffers goes on with those, one without
+// any leaves the window (the form lays the rain out on the others again),
+// and with none left the saver cannot go on.
+void WaylandSaverWindow::CheckBuffers() {
+  bool lost = false;
+  std::string why;
+  for (auto& s : surfaces_) {
+    if (!s->buffers || !s->buffers->failure()) continue;
+    why = *s->buffers->failure();
+    if (reported_failures_.insert(why).second) platform_.WriteError(why);
+    if (s->buffers->size() == 0) {
+      s->undrawable = true;
+      lost = true;
+    }
+  }
+  if (!lost) return;
+  Relayout();
+  if (monitors_.empty()) cannot_draw_ = "cannot draw on any output (" + why + ")";
 }
 
 // At most one commit per frame callback: while the compositor shows the

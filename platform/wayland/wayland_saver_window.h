@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ class WaylandSaverWindow final : public SaverWindow,
   // Hands every surface's changes to the compositor: one commit each whose
   // last frame callback has come.
   void Present();
+  // Why the saver cannot go on: not a single output can be drawn on.
+  const std::optional<std::string>& cannot_draw() const { return cannot_draw_; }
 
  protected:
   void PointerHiddenChanged(bool hidden) override;
@@ -84,6 +87,7 @@ class WaylandSaverWindow final : public SaverWindow,
   void Relayout();
   OutputSurface* Find(wl_surface* surface);
   void PresentOne(OutputSurface& surface);
+  void CheckBuffers();
   void PointerAt(OutputSurface& surface, double x, double y, bool entered);
 
   WaylandPlatform& platform_;
@@ -94,6 +98,8 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
   PointerButtons buttons_{events_};
+  std::set<std::string> reported_failures_;  // buffer failures said on standard error
+  std::optional<std::string> cannot_draw_;
   bool keyboard_asked_ = false;                      // a surface's shell asked for the keyboard
   bool closed_ = false;                              // every surface was closed by the compositor
   std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords

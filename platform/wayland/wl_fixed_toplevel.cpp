@@ -79,6 +79,9 @@ void WlFixedToplevel::Present(ShmBufferSet& buffers,
                               const std::function<void(const PixelView&)>& paint) {
   if (!configured_ || !dirty_) return;
   const int index = buffers.AcquireFree(nullptr);
+  if (index < 0 && buffers.size() == 0 && buffers.failure()) {
+    throw std::runtime_error(*buffers.failure());
+  }
   if (index < 0) {
     if (frame_ == nullptr) {
       frame_ = wl_surface_frame(surface_);

@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 // After GoogleTest: X.h defines macros that break its headers.
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <signal.h>
 
 #include <chrono>
 #include <regex>
 #include <string>
-#include <vector>
 
 #include "platform/image.h"
+#include "tests/wayland/harness/nested_outputs.h"
 #include "tests/wayland/harness/weston_session.h"
 #include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
@@ -102,24 +101,7 @@ TEST(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
   WestonSession weston(xvfb.display_name());
   if (!weston.skip_reason().empty()) GTEST_SKIP() << weston.skip_reason();
   xtest::XClient client(xvfb.display_name());
-  // weston's outputs: its top-level windows; no window manager places them.
-  std::vector<Window> outputs;
-  ASSERT_TRUE(WaitUntil([&] {
-    outputs.clear();
-    for (Window window : client.AllWindows()) {
-      Window root = 0, parent = 0;
-      Window* children = nullptr;
-      unsigned int count = 0;
-      XQueryTree(client.display(), window, &root, &parent, &children, &count);
-      if (children != nullptr) XFree(children);
-      if (parent == client.root() && client.IsWindowViewable(window)) outputs.push_back(window);
-    }
-    return outputs.size() == 2;
-  }));
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    XMoveWindow(client.display(), outputs[i], static_cast<int>(i) * 1024, 0);
-  }
-  XSync(client.display(), False);
+  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, 1024));
   client.MoveTo(300, 300);
   ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
   const bool covered = WaitUntil(
