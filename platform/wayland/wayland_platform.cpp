@@ -104,11 +104,18 @@ void WaylandPlatform::Wait(int timeout_ms, int other_fd) {
   if (!connection_->Wait(timeout_ms, other_fd)) ConnectionLost();
 }
 
+void WaylandPlatform::WriteErrorOnce(const std::string& text) {
+  if (said_.insert(text).second) WriteError(text);
+}
+
 void WaylandPlatform::ShowError(const std::string& caption, const std::string& text) {
+  // No window rises above the saver's surfaces, which hold the keyboard:
+  // while the saver runs, standard error alone.
+  if (saver_ != nullptr) {
+    WriteErrorOnce(ErrorLineText(caption, text));
+    return;
+  }
   WriteError(ErrorLineText(caption, text));
-  // No window rises above the saver's overlay surfaces, which hold the
-  // keyboard: while the saver runs, standard error alone.
-  if (saver_ != nullptr) return;
   try {
     ShowWlErrorBox(*this, caption, text);
   } catch (const std::exception& error) {

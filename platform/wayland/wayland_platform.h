@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class WaylandPlatform final : public Platform, private LoopSource {
   // escaped errors go to standard error. Throws like Run() on a lost
   // connection.
   void RunModal(const std::function<bool()>& done);
+  // WriteError, for each text the first time only: a failure while the
+  // saver runs (out of memory) comes again at every tick.
+  void WriteErrorOnce(const std::string& text);
   // Runs one handler call, reporting what escapes it with ShowError when
   // `report`, else on standard error.
   void Guarded(const std::function<void()>& call, bool report);
@@ -101,6 +105,7 @@ class WaylandPlatform final : public Platform, private LoopSource {
   std::vector<WlLoopClient*> loop_clients_;
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
+  std::set<std::string> said_;  // by WriteErrorOnce
   LinuxLoop loop_;
 };
 

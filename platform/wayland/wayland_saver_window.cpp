@@ -265,7 +265,7 @@ void WaylandSaverWindow::Present() {
 
 // Under a memory limit buffers may not be had. Each kind of failure is said
 // once; an output left with fewer buffers goes on with those, one without
-// any leaves the window (the form lays the rain out on the others again),
+// two leaves the window (the form lays the rain out on the others again),
 // and with none left the saver cannot go on.
 void WaylandSaverWindow::CheckBuffers() {
   bool lost = false;
@@ -273,8 +273,10 @@ void WaylandSaverWindow::CheckBuffers() {
   for (auto& s : surfaces_) {
     if (!s->buffers || !s->buffers->failure()) continue;
     why = *s->buffers->failure();
-    if (reported_failures_.insert(why).second) platform_.WriteError(why);
-    if (s->buffers->size() == 0) {
+    platform_.WriteErrorOnce(why);
+    // One buffer is not enough: while the compositor shows it, everything
+    // drawn would pile up in memory.
+    if (s->buffers->size() < 2) {
       s->undrawable = true;
       lost = true;
     }

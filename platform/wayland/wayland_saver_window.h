@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -98,7 +97,6 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
   PointerButtons buttons_{events_};
-  std::set<std::string> reported_failures_;  // buffer failures said on standard error
   std::optional<std::string> cannot_draw_;
   bool keyboard_asked_ = false;                      // a surface's shell asked for the keyboard
   bool closed_ = false;                              // every surface was closed by the compositor
