@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 xdg-utils
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
-  sway grim wtype jq weston
+  sway grim wtype jq weston mutter kwin-wayland dbus-daemon
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db
