@@ -42,7 +42,7 @@ struct WaylandSaverWindow::OutputSurface {
   wl_callback* frame_callback = nullptr;  // asked for with the last commit, not yet done
   bool configured = false;
   bool shown = false;       // has committed a frame
-  bool undrawable = false;  // not one buffer could be made for it
+  bool undrawable = false;  // fewer than two buffers could be made for it
   int width = 0;            // as last configured, logical pixels
   int height = 0;
   int placed_x = 0;  // the output's layout position and scale when laid out
@@ -132,8 +132,6 @@ void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
   surfaces_.push_back(std::move(s));
 }
 
-// Brings the surfaces in line with the outputs and the compositor's
-// configure and closed events.
 void WaylandSaverWindow::DestroySurface(OutputSurface& s) {
   connection_.RemoveSurfaceHandler(s.surface);
   if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
@@ -142,6 +140,8 @@ void WaylandSaverWindow::DestroySurface(OutputSurface& s) {
   wl_surface_destroy(s.surface);
 }
 
+// Brings the surfaces in line with the outputs and the compositor's
+// configure, close and closed events.
 void WaylandSaverWindow::SyncOutputs() {
   bool relayout = false;
   bool close_requested = false;

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -81,7 +82,11 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
   const MutterCase& c = GetParam();
   // The pointer rests inside the first monitor before the saver comes.
   client_->MoveTo(200, 200);
-  ChildProcess saver(ZELVAR_EXE, {"/s"}, mutter_.ClientEnv(c.with_xwayland));
+  xtest::Environment env = mutter_.ClientEnv(c.with_xwayland);
+  // Alt+F4 is mutter's: the saver hears a close request, not the keys.
+  const bool protocol_log = c.ender == Ender::AltF4;
+  if (protocol_log) env.Set("WAYLAND_DEBUG", "client");
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
   // Rain on both monitors and nothing of mutter's (background, panel,
   // pointer) once its map animation is over: rain and black only. Mutter
   // tells a surface that the pointer is over it only once the pointer
@@ -125,7 +130,11 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
       break;
   }
   EXPECT_EQ(saver.WaitOrKill(2 * kPatience).Describe(), "exit 0") << saver.Stderr();
-  EXPECT_EQ(saver.Stderr(), "");
+  if (protocol_log) {
+    EXPECT_TRUE(std::regex_search(saver.Stderr(), std::regex(R"(xdg_toplevel@\d+\.close\(\))")));
+  } else {
+    EXPECT_EQ(saver.Stderr(), "");
+  }
   EXPECT_TRUE(mutter_.running());
 }
 
