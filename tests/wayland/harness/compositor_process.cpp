@@ -89,8 +89,13 @@ CompositorProcess::CompositorProcess(CompositorLaunch launch) {
   process_ = start(program, launch.args, env);
   const std::string socket = run_dir_ + "/" + launch.socket;
   // Mutter and KWin take long to start on a small machine: twice the patience.
-  const bool up = xtest::WaitUntil([&] { return !process_->Running() || IsSocket(socket); },
-                                   2 * xtest::kPatience);
+  const bool up = xtest::WaitUntil(
+      [&] {
+        return !process_->Running() ||
+               (IsSocket(socket) &&
+                process_->Stderr().find(launch.ready_line) != std::string::npos);
+      },
+      2 * xtest::kPatience);
   if (!up || !process_->Running()) {
     skip_reason_ = launch.program + " cannot start here: " + process_->Stderr().substr(0, 2000);
     return;

@@ -22,6 +22,9 @@ struct CompositorLaunch {
   std::vector<std::string> args;
   xtest::Environment env;  // DISPLAY, WAYLAND_DISPLAY and the runtime folder are set here
   std::string socket;      // the name of the Wayland socket it makes
+  // A text its standard error shows once it serves clients, where the
+  // socket comes long before that (mutter's comes before its Xwayland).
+  std::string ready_line;
   std::optional<std::string> display;  // the X server it nests in
   bool session_bus = false;
   // Run a plain copy of the program (one whose file capabilities a

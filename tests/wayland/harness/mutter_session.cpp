@@ -20,6 +20,7 @@ MutterSession::MutterSession() {
   launch.args = {"--nested", "--wayland", "--wayland-display=zelvar-test"};
   launch.env = env;
   launch.socket = "zelvar-test";
+  launch.ready_line = "Using Wayland display name";
   launch.display = xvfb_->display_name();
   launch.session_bus = true;
   mutter_ = std::make_unique<CompositorProcess>(launch);
