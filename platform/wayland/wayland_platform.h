@@ -11,7 +11,8 @@
 // when $DISPLAY names one (hosts that embed previews are X11 programs), and
 // otherwise a handle names no window; nor are there screen-saver host
 // windows. Errors go to standard error, and into an error box while no saver
-// covers the screen.
+// covers the screen; while one does, each distinct line is written once (a
+// failing handler fails again at every tick).
 //
 // Other Wayland parts (the About window) plug into the loop: they register a
 // WlSurfaceHandler with the connection for their surface's input, and a
