@@ -23,6 +23,16 @@ void LogXkb(xkb_context*, xkb_log_level, const char* format, va_list args) {
   WriteLibraryLine("xkbcommon", format, args);
 }
 
+// Lets go of a device the seat no longer has: its release request tells the
+// compositor where the seat's version has it; before that the proxy can
+// only be destroyed on our side.
+template <typename Device>
+void ReleaseDevice(Device*& device, std::uint32_t seat_version, std::uint32_t release_since,
+                   void (*release)(Device*), void (*destroy)(Device*)) {
+  (seat_version >= release_since ? release : destroy)(device);
+  device = nullptr;
+}
+
 }  // namespace
 
 // The C callbacks; each records what it hears and never throws.
@@ -177,12 +187,8 @@ void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
     pointer_ = wl_seat_get_pointer(seat_);
     wl_pointer_add_listener(pointer_, &SeatListeners::kPointer, this);
   } else if (!has_pointer && pointer_ != nullptr) {
-    if (seat_version_ >= WL_POINTER_RELEASE_SINCE_VERSION) {
-      wl_pointer_release(pointer_);
-    } else {
-      wl_pointer_destroy(pointer_);
-    }
-    pointer_ = nullptr;
+    ReleaseDevice(pointer_, seat_version_, WL_POINTER_RELEASE_SINCE_VERSION, wl_pointer_release,
+                  wl_pointer_destroy);
     pointer_surface_ = nullptr;
   }
   const bool has_touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
@@ -190,23 +196,15 @@ void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
     touch_ = wl_seat_get_touch(seat_);
     wl_touch_add_listener(touch_, &SeatListeners::kTouch, this);
   } else if (!has_touch && touch_ != nullptr) {
-    if (seat_version_ >= WL_TOUCH_RELEASE_SINCE_VERSION) {
-      wl_touch_release(touch_);
-    } else {
-      wl_touch_destroy(touch_);
-    }
-    touch_ = nullptr;
+    ReleaseDevice(touch_, seat_version_, WL_TOUCH_RELEASE_SINCE_VERSION, wl_touch_release,
+                  wl_touch_destroy);
   }
   if (has_keyboard && keyboard_ == nullptr) {
     keyboard_ = wl_seat_get_keyboard(seat_);
     wl_keyboard_add_listener(keyboard_, &SeatListeners::kKeyboard, this);
   } else if (!has_keyboard && keyboard_ != nullptr) {
-    if (seat_version_ >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
-      wl_keyboard_release(keyboard_);
-    } else {
-      wl_keyboard_destroy(keyboard_);
-    }
-    keyboard_ = nullptr;
+    ReleaseDevice(keyboard_, seat_version_, WL_KEYBOARD_RELEASE_SINCE_VERSION, wl_keyboard_release,
+                  wl_keyboard_destroy);
     keyboard_surface_ = nullptr;
   }
 }
