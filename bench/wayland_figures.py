@@ -16,9 +16,13 @@ time from start to the first rain on screen.
         at 1920x1080: the rain before, during and after the compositor is
         stopped (SIGSTOP) for a while, for this program and, given
         --before-exe, for an earlier build; and the memory a stall can cost
+    bench/wayland_figures.py --toplevel [--exe PATH] [--seconds N] [--size WxH]
+        the saver on the layer shell (sway) next to the saver as full-screen
+        toplevels (headless weston and mutter), program and compositor
 
 Without --exe it builds the Release program in build/release. Needs sway and
-grim (and Xvfb for --x11). As root, sway runs as `nobody`.
+grim (and Xvfb for --x11; weston, mutter and dbus-daemon for
+--toplevel). As root, sway runs as `nobody`.
 """
 
 import argparse
@@ -37,29 +41,34 @@ import saver_figures  # noqa: E402  (the X11 comparison reads the screen through
 from x_host import build_release, cpu_seconds, memory_kib, stop_process  # noqa: E402
 
 
-class Sway:
-    """A private headless sway with one output of the given size and scale."""
+class Compositor:
+    """A private compositor as the bench's user (`nobody` when root) in its
+    own runtime folder, with a session bus of its own when asked; waits for
+    its Wayland socket."""
 
-    def __init__(self, width, height, scale=1):
+    def __init__(self, argv, env, session_bus=False):
         self.root = tempfile.mkdtemp()
         self.run = os.path.join(self.root, "run")
         os.mkdir(self.run, 0o700)
-        config = os.path.join(self.root, "sway.conf")
-        with open(config, "w") as f:
-            f.write(f"output HEADLESS-1 mode {width}x{height} scale {scale}\n")
-        os.chmod(config, 0o644)
-        argv = ["sway", "-c", config]
+        prefix = []
         if os.geteuid() == 0:
             nobody = pwd.getpwnam("nobody")
             os.chown(self.run, nobody.pw_uid, nobody.pw_gid)
             os.chmod(self.root, 0o711)
-            argv = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + argv
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": self.run,
-               "HOME": self.run, "WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
-               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_HEADLESS_OUTPUTS": "1"}
-        self.process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
+            prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        env = dict(env, PATH=os.environ.get("PATH", "/usr/bin:/bin"), XDG_RUNTIME_DIR=self.run,
+                   HOME=self.run)
+        self.bus = None
+        if session_bus:
+            bus = os.path.join(self.run, "bus")
+            self.bus = subprocess.Popen(prefix + ["dbus-daemon", "--session", "--nofork",
+                                                  "--nopidfile", f"--address=unix:path={bus}"],
+                                        env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
+            env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={bus}"
+        self.process = subprocess.Popen(prefix + argv, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
         self.socket = None
         while time.monotonic() < deadline and self.socket is None:
             found = glob.glob(os.path.join(self.run, "wayland-*[0-9]"))
@@ -68,11 +77,41 @@ class Sway:
             time.sleep(0.05)
         if self.socket is None:
             self.stop()
-            raise RuntimeError("sway did not start")
+            raise RuntimeError(f"{argv[0]} did not start")
         time.sleep(0.5)  # let the output take its mode
 
     def env(self):
         return {"WAYLAND_DISPLAY": self.socket}
+
+    def any_green(self):
+        # No screenshots here: the first rain is not timed.
+        time.sleep(1)
+        return True
+
+    def stop(self):
+        stop_process(self.process)
+        if self.bus is not None:
+            stop_process(self.bus)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Sway(Compositor):
+    """A private headless sway with one output of the given size and scale:
+    the saver on the layer shell."""
+
+    def __init__(self, width, height, scale=1):
+        config_dir = tempfile.mkdtemp()
+        config = os.path.join(config_dir, "sway.conf")
+        with open(config, "w") as f:
+            f.write(f"output HEADLESS-1 mode {width}x{height} scale {scale}\n")
+        os.chmod(config_dir, 0o755)
+        os.chmod(config, 0o644)
+        try:
+            super().__init__(["sway", "-c", config],
+                             {"WLR_BACKENDS": "headless", "WLR_RENDERER": "pixman",
+                              "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_HEADLESS_OUTPUTS": "1"})
+        finally:
+            shutil.rmtree(config_dir, ignore_errors=True)
 
     def any_green(self):
         shot = subprocess.run(["grim", "-t", "ppm", "-"], env=dict(os.environ, **self.env()),
@@ -84,11 +123,35 @@ class Sway:
         return (len(green) > 0 and green.count(0) != len(green)
                 and red.count(0) == len(red) and blue.count(0) == len(blue))
 
-    def stop(self):
-        stop_process(self.process)
-        shutil.rmtree(self.root, ignore_errors=True)
+
+def weston(width, height):
+    """Headless weston drawing with pixman: the saver as full-screen toplevels."""
+    return Compositor(["weston", "--backend=headless-backend.so", "--use-pixman",
+                       f"--width={width}", f"--height={height}", "--idle-time=0"], {})
 
 
+def mutter(width, height):
+    """Headless GNOME mutter with one virtual monitor: full-screen toplevels."""
+    return Compositor(["mutter", "--headless", "--wayland", "--no-x11",
+                       "--virtual-monitor", f"{width}x{height}"], {}, session_bus=True)
+
+
+def toplevel(exe, seconds, width, height):
+    rows = []
+    for name, start in (("layer shell (sway)", lambda: Sway(width, height)),
+                        ("toplevel (weston)", lambda: weston(width, height)),
+                        ("toplevel (mutter)", lambda: mutter(width, height))):
+        compositor = start()
+        try:
+            figures = run_saver(exe, dict(compositor.env(), ZELVAR_BACKEND="wayland"),
+                                compositor.any_green, compositor.process.pid, seconds)
+            if not isinstance(compositor, Sway):
+                figures["first_ms"] = None
+            rows.append((name, figures))
+        finally:
+            compositor.stop()
+    print_rows(f"{width}x{height}", rows)
+    print("  first rain is timed on sway only (the others are given a second)")
 
 
 def start_saver(exe, env, any_green, runtime):
@@ -209,6 +272,7 @@ def main():
     parser.add_argument("--x11", action="store_true")
     parser.add_argument("--monitors", action="store_true")
     parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--toplevel", action="store_true")
     parser.add_argument("--before-exe")
     parser.add_argument("--stop-seconds", type=float, default=10.0)
     args = parser.parse_args()
@@ -216,6 +280,10 @@ def main():
 
     if args.monitors:
         monitors(exe, args.seconds)
+        return 0
+    if args.toplevel:
+        width, height = (int(v) for v in args.size.split("x"))
+        toplevel(exe, args.seconds, width, height)
         return 0
     if args.stall:
         exes = ([("earlier", args.before_exe)] if args.before_exe else []) + [("this", exe)]

@@ -29,7 +29,7 @@ std::optional<LinuxBackend> ChooseBackend(std::optional<LinuxBackend> forced, Li
       if (probes.x_server()) return LinuxBackend::X11;
       return std::nullopt;
     case LinuxRun::FullScreenSaver:
-      if (probes.compositor() && probes.layer_shell()) return LinuxBackend::Wayland;
+      if (probes.compositor() && probes.saver_shell()) return LinuxBackend::Wayland;
       if (probes.x_server()) return LinuxBackend::X11;
       return std::nullopt;
   }

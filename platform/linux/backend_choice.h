@@ -6,9 +6,10 @@
 //   (it ends at once); Wayland then serves only its error box.
 // - the About window uses Wayland whenever a compositor is reachable: it is
 //   an ordinary xdg_toplevel that every compositor shows.
-// - the full-screen saver uses Wayland where the compositor offers the layer
-//   shell (wlroots compositors, KDE Plasma), else X11 (also through
-//   XWayland), else nothing can show it.
+// - the full-screen saver uses Wayland whenever a compositor is reachable
+//   and offers a shell for it (the layer shell, else xdg-shell's full-screen
+//   toplevels): an X window in XWayland gets no keys there. X11 serves it
+//   only without a compositor; else nothing can show it.
 // ZELVAR_BACKEND=x11 or ZELVAR_BACKEND=wayland forces one.
 
 #include <cstdint>
@@ -31,8 +32,9 @@ std::optional<LinuxBackend> ParseBackendOverride(const char* value);
 struct DisplayProbes {
   // A compositor named by $WAYLAND_DISPLAY answers.
   std::function<bool()> compositor;
-  // It offers the layer shell; asked only after compositor() said yes.
-  std::function<bool()> layer_shell;
+  // It offers a shell for the saver (the layer shell or xdg-shell); asked
+  // only after compositor() said yes.
+  std::function<bool()> saver_shell;
   // The X server named by $DISPLAY answers.
   std::function<bool()> x_server;
 };
@@ -43,8 +45,8 @@ std::optional<LinuxBackend> ChooseBackend(std::optional<LinuxBackend> forced, Li
                                           const DisplayProbes& probes);
 
 // The one line for ChooseBackend's nothing: what `run` needed and why each
-// display system cannot give it ("no layer shell on this compositor", "DISPLAY
-// is not set").
+// display system cannot give it ("the Wayland compositor did not answer
+// within 5 s", "DISPLAY is not set").
 std::string NoDisplayMessage(LinuxRun run, const std::string& wayland_missing,
                              const std::string& x11_missing);
 

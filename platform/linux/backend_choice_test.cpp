@@ -26,10 +26,10 @@ struct ChoiceCase {
   std::optional<LinuxBackend> forced;
   LinuxRun run;
   bool compositor;   // a compositor answers
-  bool layer_shell;  // and offers the layer shell
+  bool saver_shell;  // and offers a shell for the saver
   bool x_server;     // an X server answers
   std::optional<LinuxBackend> expected;
-  const char* asked;  // the probes asked, in order: c(ompositor), l(ayer shell), x
+  const char* asked;  // the probes asked, in order: c(ompositor), s(aver shell), x
 };
 
 class BackendChoiceTest : public testing::TestWithParam<ChoiceCase> {};
@@ -42,8 +42,8 @@ TEST_P(BackendChoiceTest, PicksTheBackendByWhatRuns) {
                                return c.compositor;
                              },
                              [&] {
-                               asked += 'l';
-                               return c.layer_shell;
+                               asked += 's';
+                               return c.saver_shell;
                              },
                              [&] {
                                asked += 'x';
@@ -57,12 +57,14 @@ using enum LinuxRun;
 INSTANTIATE_TEST_SUITE_P(
     Cases, BackendChoiceTest,
     testing::Values(
-        // The full-screen saver: Wayland with the layer shell, else X11.
-        ChoiceCase{"SaverOnLayerShell", {}, FullScreenSaver, true, true, true, Wayland, "cl"},
-        // GNOME's Mutter, weston: X11 through XWayland.
-        ChoiceCase{"SaverNoLayerShell", {}, FullScreenSaver, true, false, true, X11, "clx"},
+        // The full-screen saver: Wayland whenever a compositor answers
+        // (layer shell or toplevels; XWayland's DISPLAY is not asked), X11
+        // only without one.
+        ChoiceCase{"SaverOnCompositor", {}, FullScreenSaver, true, true, true, Wayland, "cs"},
+        ChoiceCase{"SaverOnCompositorNoX", {}, FullScreenSaver, true, true, false, Wayland, "cs"},
+        ChoiceCase{"SaverNoShell", {}, FullScreenSaver, true, false, true, X11, "csx"},
         ChoiceCase{"SaverNoCompositor", {}, FullScreenSaver, false, false, true, X11, "cx"},
-        ChoiceCase{"SaverNoLayerShellNoX", {}, FullScreenSaver, true, false, false, kNone, "clx"},
+        ChoiceCase{"SaverNoShellNoX", {}, FullScreenSaver, true, false, false, kNone, "csx"},
         ChoiceCase{"SaverNothing", {}, FullScreenSaver, false, false, false, kNone, "cx"},
         // xscreensaver or xsecurelock in a Wayland session hands an X window.
         ChoiceCase{"HostedSaver", {}, HostedSaver, true, true, true, X11, ""},
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"PreviewNoX", {}, Preview, true, false, false, Wayland, "xc"},
         ChoiceCase{"PreviewNothing", {}, Preview, false, false, false, X11, "xc"},
         // The About window is an xdg_toplevel: any compositor shows it.
-        ChoiceCase{"AboutNoLayerShell", {}, About, true, false, true, Wayland, "c"},
+        ChoiceCase{"AboutOnCompositor", {}, About, true, false, true, Wayland, "c"},
         ChoiceCase{"AboutNoCompositor", {}, About, false, false, true, X11, "cx"},
         ChoiceCase{"AboutNothing", {}, About, false, false, false, kNone, "cx"},
         // The override asks nothing.
@@ -82,10 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NoDisplayMessage, NamesWhatRunsAndWhatIsMissingOnBothSides) {
   EXPECT_EQ(NoDisplayMessage(LinuxRun::FullScreenSaver,
-                             "no layer shell on this compositor (zwlr_layer_shell_v1)",
+                             "the Wayland compositor wayland-1 did not answer within 5 s",
                              "DISPLAY is not set"),
-            "cannot show the saver full screen: no layer shell on this compositor "
-            "(zwlr_layer_shell_v1), and no X server (DISPLAY is not set)");
+            "cannot show the saver full screen: the Wayland compositor wayland-1 did not answer "
+            "within 5 s, and no X server (DISPLAY is not set)");
   EXPECT_EQ(NoDisplayMessage(LinuxRun::About, "WAYLAND_DISPLAY is not set", "DISPLAY is not set"),
             "cannot show the About window: WAYLAND_DISPLAY is not set, and no X server (DISPLAY "
             "is not set)");

@@ -56,9 +56,10 @@ std::unique_ptr<Platform> CreatePlatform(const Invocation& invocation) {
     }
     return true;
   };
-  probes.layer_shell = [&] {
-    if (OffersLayerShell(*connection)) return true;
-    wayland_missing = "no layer shell on this compositor (zwlr_layer_shell_v1)";
+  probes.saver_shell = [&] {
+    if (OffersSaverShell(*connection)) return true;
+    wayland_missing =
+        "no shell for the saver on this compositor (zwlr_layer_shell_v1, xdg_wm_base)";
     return false;
   };
   probes.x_server = [&] {

@@ -13,8 +13,8 @@
 #include "platform/wayland/wl_form_window.h"
 
 namespace zelvar::platform {
-bool OffersLayerShell(const WlConnection& connection) {
-  return connection.layer_shell() != nullptr;
+bool OffersSaverShell(const WlConnection& connection) {
+  return connection.layer_shell() != nullptr || connection.wm_base() != nullptr;
 }
 
 WaylandPlatform::WaylandPlatform(std::unique_ptr<WlConnection> connection,
@@ -77,6 +77,7 @@ void WaylandPlatform::ConnectionLost() {
 
 bool WaylandPlatform::DispatchPending(const LoopGuard& guard) {
   if (connection_->broken()) ConnectionLost();
+  if (saver_ != nullptr && saver_->cannot_draw()) throw std::runtime_error(*saver_->cannot_draw());
   // What the listeners recorded is acted on first (configures, outputs,
   // closes); clients may remove themselves (or others) while they run.
   const std::vector<WlLoopClient*> clients = loop_clients_;
@@ -103,11 +104,18 @@ void WaylandPlatform::Wait(int timeout_ms, int other_fd) {
   if (!connection_->Wait(timeout_ms, other_fd)) ConnectionLost();
 }
 
+void WaylandPlatform::WriteErrorOnce(const std::string& text) {
+  if (said_.insert(text).second) WriteError(text);
+}
+
 void WaylandPlatform::ShowError(const std::string& caption, const std::string& text) {
+  // No window rises above the saver's surfaces, which hold the keyboard:
+  // while the saver runs, standard error alone.
+  if (saver_ != nullptr) {
+    WriteErrorOnce(ErrorLineText(caption, text));
+    return;
+  }
   WriteError(ErrorLineText(caption, text));
-  // No window rises above the saver's overlay surfaces, which hold the
-  // keyboard: while the saver runs, standard error alone.
-  if (saver_ != nullptr) return;
   try {
     ShowWlErrorBox(*this, caption, text);
   } catch (const std::exception& error) {

@@ -1,16 +1,18 @@
 #pragma once
-// The Wayland backend. The saver needs a compositor that offers the layer
-// shell (wlroots compositors such as sway, Hyprland, river, labwc; KDE
-// Plasma); the About window and the error box need only xdg-shell. The saver
-// puts one layer surface on the overlay layer of every output; each output
-// is one monitor of the saver window. Pictures stay in client memory and
+// The Wayland backend. The saver puts one surface on every output: on the
+// layer shell's overlay layer where the compositor offers it (wlroots
+// compositors such as sway, Hyprland, river, labwc; KDE Plasma), else a
+// full-screen xdg_toplevel (GNOME's mutter, weston); each output is one
+// monitor of the saver window. The About window and the error box need
+// only xdg-shell. Pictures stay in client memory and
 // frames reach the compositor in wl_shm buffers.
 //
 // There are no foreign windows on Wayland: a preview goes to the X server
 // when $DISPLAY names one (hosts that embed previews are X11 programs), and
 // otherwise a handle names no window; nor are there screen-saver host
 // windows. Errors go to standard error, and into an error box while no saver
-// covers the screen.
+// covers the screen; while one does, each distinct line is written once (a
+// failing handler fails again at every tick).
 //
 // Other Wayland parts (the About window) plug into the loop: they register a
 // WlSurfaceHandler with the connection for their surface's input, and a
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,9 @@ class WaylandPlatform final : public Platform, private LoopSource {
   // escaped errors go to standard error. Throws like Run() on a lost
   // connection.
   void RunModal(const std::function<bool()>& done);
+  // WriteError, for each text the first time only: a failure while the
+  // saver runs (out of memory) comes again at every tick.
+  void WriteErrorOnce(const std::string& text);
   // Runs one handler call, reporting what escapes it with ShowError when
   // `report`, else on standard error.
   void Guarded(const std::function<void()>& call, bool report);
@@ -100,10 +106,12 @@ class WaylandPlatform final : public Platform, private LoopSource {
   std::vector<WlLoopClient*> loop_clients_;
   WaylandSaverWindow* saver_ = nullptr;
   std::string title_ = "zelvar";
+  std::set<std::string> said_;  // by WriteErrorOnce
   LinuxLoop loop_;
 };
 
-// Whether the compositor can show the saver (it offers the layer shell).
-bool OffersLayerShell(const WlConnection& connection);
+// Whether the compositor can show the saver: it offers the layer shell or
+// xdg-shell.
+bool OffersSaverShell(const WlConnection& connection);
 
 }  // namespace zelvar::platform

@@ -6,10 +6,11 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
-#include "layer-shell-client-protocol.h"
 #include "platform/linux/key_table.h"
 #include "platform/wayland/wayland_graphics.h"
+#include "platform/wayland/wl_saver_shell.h"
 
 namespace zelvar::platform {
 namespace {
@@ -37,14 +38,13 @@ std::optional<MouseButton> SaverButton(std::uint32_t button) {
 struct WaylandSaverWindow::OutputSurface {
   std::shared_ptr<WlOutput> output;  // null: the compositor's choice
   wl_surface* surface = nullptr;
-  zwlr_layer_surface_v1* layer = nullptr;
-  std::uint32_t configure_serial = 0;
-  bool configure_pending = false;
+  std::unique_ptr<WlSaverShell> shell;    // destroyed before `surface`
   bool configure_answer_due = false;      // an acknowledged configure awaits its commit
   wl_callback* frame_callback = nullptr;  // asked for with the last commit, not yet done
   bool configured = false;
-  bool closed = false;
-  int width = 0;  // as last configured, logical pixels
+  bool shown = false;       // has committed a frame
+  bool undrawable = false;  // fewer than two buffers could be made for it
+  int width = 0;            // as last configured, logical pixels
   int height = 0;
   int placed_x = 0;  // the output's layout position and scale when laid out
   int placed_y = 0;
@@ -56,23 +56,10 @@ struct WaylandSaverWindow::OutputSurface {
   int output_x() const { return output ? output->x : 0; }
   int output_y() const { return output ? output->y : 0; }
   int output_scale() const { return output ? std::max(1, output->scale) : 1; }
-  bool placeable() const { return configured && width > 0 && height > 0; }
+  bool placeable() const { return configured && !undrawable && width > 0 && height > 0; }
 };
 
 struct WaylandSaverWindow::Listeners {
-  static void Configure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial,
-                        std::uint32_t width, std::uint32_t height) {
-    auto& s = *static_cast<OutputSurface*>(data);
-    s.configure_serial = serial;
-    s.configure_pending = true;
-    s.width = static_cast<int>(width);
-    s.height = static_cast<int>(height);
-  }
-  static void Closed(void* data, zwlr_layer_surface_v1*) {
-    static_cast<OutputSurface*>(data)->closed = true;
-  }
-  static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
-                                                            .closed = Closed};
   // The compositor is ready for the surface's next frame.
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     wl_callback_destroy(callback);
@@ -87,16 +74,17 @@ WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& ev
       platform_(platform),
       connection_(platform.connection()),
       events_(events) {
-  if (connection_.layer_shell() == nullptr) {
-    throw std::runtime_error("the Wayland compositor offers no layer shell for the saver");
+  if (!OffersSaverShell(connection_)) {
+    throw std::runtime_error("the Wayland compositor offers no shell for the saver");
   }
   platform_.AddLoopClient(this);
   try {
     for (const auto& output : connection_.outputs()) AddSurface(output);
     if (surfaces_.empty()) AddSurface(nullptr);
     auto all_answered = [this] {
-      return std::all_of(surfaces_.begin(), surfaces_.end(),
-                         [](const auto& s) { return s->configure_pending || s->closed; });
+      return std::all_of(surfaces_.begin(), surfaces_.end(), [](const auto& s) {
+        return s->shell->configure_pending() || s->shell->closed();
+      });
     };
     for (int i = 0; i < kConfigureRoundtrips && !all_answered(); ++i) {
       if (!connection_.Roundtrip()) {
@@ -124,12 +112,7 @@ void WaylandSaverWindow::TearDown() {
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
   surface_.DrawInto({});
-  for (auto& s : surfaces_) {
-    connection_.RemoveSurfaceHandler(s->surface);
-    zwlr_layer_surface_v1_destroy(s->layer);
-    if (s->frame_callback != nullptr) wl_callback_destroy(s->frame_callback);
-    wl_surface_destroy(s->surface);
-  }
+  for (auto& s : surfaces_) DestroySurface(*s);
   surfaces_.clear();
   connection_.Flush();
 }
@@ -138,27 +121,30 @@ void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
   auto s = std::make_unique<OutputSurface>();
   s->output = std::move(output);
   s->surface = wl_compositor_create_surface(connection_.compositor());
-  s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layer_shell(), s->surface,
-                                                   s->output ? s->output->output : nullptr,
-                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "zelvar");
-  zwlr_layer_surface_v1_add_listener(s->layer, &Listeners::kLayer, s.get());
-  zwlr_layer_surface_v1_set_size(s->layer, 0, 0);
-  zwlr_layer_surface_v1_set_anchor(
-      s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-  zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
-  zwlr_layer_surface_v1_set_keyboard_interactivity(
-      s->layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  // The layer shell where there is one: above every window and panel
+  // without asking; else a full-screen toplevel.
+  s->shell = connection_.layer_shell() != nullptr
+                 ? MakeLayerSaverShell(connection_, s->surface, s->output)
+                 : MakeToplevelSaverShell(connection_, s->surface, s->output);
   // The first commit carries no buffer: it asks the compositor for a size.
   wl_surface_commit(s->surface);
   connection_.AddSurfaceHandler(s->surface, this);
   surfaces_.push_back(std::move(s));
 }
 
+void WaylandSaverWindow::DestroySurface(OutputSurface& s) {
+  connection_.RemoveSurfaceHandler(s.surface);
+  if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
+  s.shell.reset();
+  if (s.frame_callback != nullptr) wl_callback_destroy(s.frame_callback);
+  wl_surface_destroy(s.surface);
+}
+
 // Brings the surfaces in line with the outputs and the compositor's
-// configure and closed events.
+// configure, close and closed events.
 void WaylandSaverWindow::SyncOutputs() {
   bool relayout = false;
+  bool close_requested = false;
   for (const auto& output : connection_.outputs()) {
     const bool covered = std::any_of(surfaces_.begin(), surfaces_.end(),
                                      [&](const auto& s) { return s->output == output; });
@@ -167,19 +153,17 @@ void WaylandSaverWindow::SyncOutputs() {
   const bool had_surfaces = !surfaces_.empty();
   for (auto it = surfaces_.begin(); it != surfaces_.end();) {
     OutputSurface& s = **it;
-    if (s.closed || (s.output && s.output->gone)) {
-      connection_.RemoveSurfaceHandler(s.surface);
-      if (pointer_surface_ == s.surface) pointer_surface_ = nullptr;
-      zwlr_layer_surface_v1_destroy(s.layer);
-      if (s.frame_callback != nullptr) wl_callback_destroy(s.frame_callback);
-      wl_surface_destroy(s.surface);
+    close_requested = s.shell->TakeCloseRequest() || close_requested;
+    if (s.shell->closed() || (s.output && s.output->gone)) {
+      DestroySurface(s);
       it = surfaces_.erase(it);
       relayout = true;
       continue;
     }
-    if (s.configure_pending) {
-      s.configure_pending = false;
-      zwlr_layer_surface_v1_ack_configure(s.layer, s.configure_serial);
+    if (s.shell->configure_pending()) {
+      s.shell->AckConfigure();
+      s.width = s.shell->width();
+      s.height = s.shell->height();
       const bool resized = !s.pixels || s.width * s.output_scale() != s.pixels->width() ||
                            s.height * s.output_scale() != s.pixels->height();
       // An acknowledged configure needs a commit: a frame of what it shows.
@@ -201,6 +185,9 @@ void WaylandSaverWindow::SyncOutputs() {
     return;
   }
   if (relayout) Relayout();
+  // A window's close (Alt+F4, the desktop's close) is the system's close
+  // command, once per request as the form decides on each.
+  if (close_requested) events_.CloseRequest();
 }
 
 void WaylandSaverWindow::Relayout() {
@@ -287,6 +274,30 @@ void WaylandSaverWindow::AfterDispatch() {
 
 void WaylandSaverWindow::Present() {
   for (auto& s : surfaces_) PresentOne(*s);
+  CheckBuffers();
+}
+
+// Under a memory limit buffers may not be had. Each kind of failure is said
+// once; an output left with fewer buffers goes on with those, one without
+// two leaves the window (the form lays the rain out on the others again),
+// and with none left the saver cannot go on.
+void WaylandSaverWindow::CheckBuffers() {
+  bool lost = false;
+  std::string why;
+  for (auto& s : surfaces_) {
+    if (!s->buffers || !s->buffers->failure()) continue;
+    why = *s->buffers->failure();
+    platform_.WriteErrorOnce(why);
+    // One buffer is not enough: while the compositor shows it, everything
+    // drawn would pile up in memory.
+    if (s->buffers->size() < 2) {
+      s->undrawable = true;
+      lost = true;
+    }
+  }
+  if (!lost) return;
+  Relayout();
+  if (monitors_.monitors().empty()) cannot_draw_ = "cannot draw on any output (" + why + ")";
 }
 
 // At most one commit per frame callback: while the compositor shows the
@@ -320,6 +331,12 @@ void WaylandSaverWindow::PresentOne(OutputSurface& s) {
     wl_callback_add_listener(s.frame_callback, &Listeners::kFrame, &s);
   }
   wl_surface_commit(s.surface);
+  if (!s.shown) {
+    s.shown = true;
+    // One surface asks for the keyboard: each would take it from the last.
+    if (!keyboard_asked_) s.shell->Shown();
+    keyboard_asked_ = true;
+  }
 }
 
 WaylandSaverWindow::OutputSurface* WaylandSaverWindow::Find(wl_surface* surface) {

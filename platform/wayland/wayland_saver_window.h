@@ -1,7 +1,8 @@
 #pragma once
-// The saver on Wayland: one layer surface on the overlay layer of each
-// output, anchored to all edges with exclusive zone -1 and the keyboard taken
-// exclusively. Each output is one monitor of the window.
+// The saver on Wayland: one surface full screen on each output, held there
+// by a shell (wl_saver_shell.h): the layer shell's overlay layer where the
+// compositor offers it, else a full-screen xdg_toplevel. Each output is one
+// monitor of the window.
 //
 // The window's coordinates: an output whose top-left corner is at (x, y) of
 // the compositor's layout (logical pixels, relative to the layout's
@@ -23,6 +24,9 @@
 // output the compositor does not draw gets no commits while the rain goes on.
 //
 // Touch: a finger put down on a surface is a press of the left button there.
+//
+// A compositor may size a surface other than its output (one that refuses
+// full screen): the monitor is then the surface's size, rain over all of it.
 
 #include <chrono>
 #include <cstdint>
@@ -39,8 +43,6 @@
 #include "platform/wayland/wayland_platform.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "platform/window.h"
-
-struct zwlr_layer_surface_v1;
 
 namespace zelvar::platform {
 
@@ -65,6 +67,8 @@ class WaylandSaverWindow final : public SaverWindow,
   // Hands every surface's changes to the compositor: one commit each whose
   // last frame callback has come.
   void Present();
+  // Why the saver cannot go on: not a single output can be drawn on.
+  const std::optional<std::string>& cannot_draw() const { return cannot_draw_; }
 
  protected:
   void PointerHiddenChanged(bool hidden) override;
@@ -77,10 +81,13 @@ class WaylandSaverWindow final : public SaverWindow,
   // Takes every surface off the screen and out of the platform.
   void TearDown();
   void AddSurface(std::shared_ptr<WlOutput> output);
+  // Lets go of its handler, shell, frame callback and surface.
+  void DestroySurface(OutputSurface& surface);
   void SyncOutputs();
   void Relayout();
   OutputSurface* Find(wl_surface* surface);
   void PresentOne(OutputSurface& surface);
+  void CheckBuffers();
   void PointerAt(OutputSurface& surface, double x, double y, bool entered);
 
   WaylandPlatform& platform_;
@@ -91,6 +98,8 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
   PointerButtons buttons_{events_};
+  std::optional<std::string> cannot_draw_;
+  bool keyboard_asked_ = false;                      // a surface's shell asked for the keyboard
   bool closed_ = false;                              // every surface was closed by the compositor
   std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords
   std::uint32_t enter_serial_ = 0;

@@ -13,6 +13,7 @@
 
 #include <wayland-client.h>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -28,6 +29,7 @@ struct zwlr_layer_shell_v1;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct zxdg_decoration_manager_v1;
+struct xdg_activation_v1;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -87,7 +89,8 @@ class WlConnection {
  public:
   // Connects to the compositor named by $WAYLAND_DISPLAY (a name in
   // $XDG_RUNTIME_DIR or an absolute path) and learns its globals and
-  // outputs. Throws std::runtime_error when none can be reached.
+  // outputs. Throws std::runtime_error when none can be reached or it does
+  // not answer within a few seconds.
   WlConnection();
   ~WlConnection();
   WlConnection(const WlConnection&) = delete;
@@ -106,6 +109,7 @@ class WlConnection {
   xdg_wm_base* wm_base() const { return wm_base_; }
   zwlr_layer_shell_v1* layer_shell() const { return layer_shell_; }
   zxdg_decoration_manager_v1* decoration_manager() const { return decoration_manager_; }
+  xdg_activation_v1* activation() const { return activation_; }
   // The outputs the compositor offers now, in the order they appeared.
   const std::vector<std::shared_ptr<WlOutput>>& outputs() const { return outputs_; }
   // The output behind `output`; null when it is not (or no longer) known.
@@ -141,8 +145,12 @@ class WlConnection {
   void HidePointer(std::uint32_t serial);
 
  private:
+  // The C callbacks of the registry and the outputs (wl_connection.cpp) and
+  // of the seat's devices (wl_connection_seat.cpp).
   struct Listeners;
+  struct SeatListeners;
   friend struct Listeners;
+  friend struct SeatListeners;
 
   // Lets go of every object and closes the connection; safe to repeat.
   void Disconnect();
@@ -150,10 +158,17 @@ class WlConnection {
   void RemoveGlobal(std::uint32_t name);
   void AddOutput(std::uint32_t name, std::uint32_t version);
   void WatchXdgOutput(WlOutput& output);
+  // Binds the seat the registry names and readies the keyboard's context.
+  void WatchSeat(std::uint32_t name, std::uint32_t version);
+  // Lets go of the seat, its devices and the keymap.
+  void ReleaseSeat();
   void SeatCapabilities(std::uint32_t capabilities);
   void Keymap(std::uint32_t format, int fd, std::uint32_t size);
   void KeyEvent(std::uint32_t key, bool pressed);
   void Queue(WlInputEvent event) { input_.push_back(event); }
+  // Roundtrip() that gives up at `deadline`: false then, or when the
+  // connection breaks; answered_ tells which.
+  bool RoundtripBy(std::chrono::steady_clock::time_point deadline);
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
@@ -169,6 +184,7 @@ class WlConnection {
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zxdg_output_manager_v1* xdg_output_manager_ = nullptr;
   zxdg_decoration_manager_v1* decoration_manager_ = nullptr;
+  xdg_activation_v1* activation_ = nullptr;
   std::vector<std::shared_ptr<WlOutput>> outputs_;
   std::map<std::uint32_t, std::shared_ptr<WlOutput>> pending_outputs_;  // not yet ready
 
@@ -180,6 +196,7 @@ class WlConnection {
 
   std::deque<WlInputEvent> input_;
   std::map<wl_surface*, WlSurfaceHandler*> handlers_;
+  bool answered_ = false;  // the last RoundtripBy() got its answer
 };
 
 }  // namespace zelvar::platform

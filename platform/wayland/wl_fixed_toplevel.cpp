@@ -199,6 +199,9 @@ void WlFixedToplevel::Present(const std::function<void(const PixelView&, int sca
     buffers_ = std::make_unique<ShmBufferSet>(connection_.shm(), width, height, kBuffers);
   }
   const int index = buffers_->AcquireFree(nullptr);
+  if (index < 0 && buffers_->size() == 0 && buffers_->failure()) {
+    throw std::runtime_error(*buffers_->failure());
+  }
   if (index < 0) {
     if (frame_ == nullptr) {
       frame_ = wl_surface_frame(surface_);

@@ -74,7 +74,15 @@ int ShmBufferSet::AcquireFree(bool* created) {
     if (!buffers_[static_cast<std::size_t>(i)]->busy()) return i;
   }
   if (size() >= max_buffers_) return -1;
-  buffers_.push_back(std::make_unique<ShmBuffer>(shm_, width_, height_));
+  try {
+    buffers_.push_back(std::make_unique<ShmBuffer>(shm_, width_, height_));
+  } catch (const std::exception& error) {
+    // Out of memory (a limit, a full /dev/shm): asking again each frame
+    // would fail again; make do with the buffers there are.
+    failure_ = error.what();
+    max_buffers_ = size();
+    return -1;
+  }
   if (created != nullptr) *created = true;
   return size() - 1;
 }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/wayland/output_pixels.h"
@@ -60,12 +62,16 @@ class ShmBufferSet final : public PixelBuffers {
   int height() const { return height_; }
   // The index of a buffer that is not busy, making a new one while fewer
   // than max_buffers exist; -1 when all are busy (try again after the next
-  // dispatch). `created` tells whether the buffer is new (its pixels are
-  // then all zero, which is black).
+  // dispatch, or for good when a buffer could not be made: see failure()).
+  // `created` tells whether the buffer is new (its pixels are then all
+  // zero, which is black).
   int AcquireFree(bool* created = nullptr) override;
   std::uint32_t* Row(int index, int y) override { return at(index).row(y); }
   ShmBuffer& at(int index) { return *buffers_.at(static_cast<std::size_t>(index)); }
   int size() const { return static_cast<int>(buffers_.size()); }
+  // Why the last buffer could not be made; from then on the set makes no
+  // more. With size() == 0 nothing can be shown.
+  const std::optional<std::string>& failure() const { return failure_; }
 
  private:
   wl_shm* shm_;
@@ -73,6 +79,7 @@ class ShmBufferSet final : public PixelBuffers {
   int height_;
   int max_buffers_;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+  std::optional<std::string> failure_;
 };
 
 }  // namespace zelvar::platform

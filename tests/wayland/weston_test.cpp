@@ -1,15 +1,23 @@
 // The program on a compositor without the layer shell (Debian's weston,
 // headless) and no X server: the About window shows there, a preview ends at
-// once, and the full-screen saver says in one line what is missing.
+// once, and the full-screen saver is a full-screen toplevel.
 
 #include <gtest/gtest.h>
+// After GoogleTest: X.h defines macros that break its headers.
+#include <X11/keysym.h>
+#include <signal.h>
 
 #include <chrono>
 #include <regex>
 #include <string>
 
+#include "platform/image.h"
+#include "tests/wayland/harness/nested_outputs.h"
 #include "tests/wayland/harness/weston_session.h"
+#include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
+#include "tests/x11/harness/x_client.h"
+#include "tests/x11/harness/xvfb_server.h"
 
 namespace zelvar::wtest {
 namespace {
@@ -66,15 +74,50 @@ TEST_F(WestonTest, TheErrorBoxShows) {
   EXPECT_FALSE(preview.WaitFor(500ms)) << "the box went away by itself";
 }
 
-TEST_F(WestonTest, TheSaverWithoutLayerShellOrXServerSaysWhatIsMissing) {
+// Without the layer shell the saver is a full-screen xdg_toplevel on each
+// output, with the app id and no title, and it puts up its frames.
+TEST_F(WestonTest, TheSaverIsAFullScreenToplevel) {
   for (const char* mode : {"/s", "/a"}) {
     SCOPED_TRACE(mode);
-    ChildProcess saver(ZELVAR_EXE, {mode}, weston_.ClientEnv());
-    EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 1");
-    EXPECT_EQ(saver.Stderr(),
-              "zelvar: cannot show the saver full screen: no layer shell on this compositor "
-              "(zwlr_layer_shell_v1), and no X server (DISPLAY is not set)\n");
+    xtest::Environment env = weston_.ClientEnv();
+    env.Set("WAYLAND_DEBUG", "1");
+    ChildProcess saver(ZELVAR_EXE, {mode}, env);
+    const std::regex shown(
+        R"(xdg_toplevel@\d+\.set_app_id\("zelvar"\)\s+\S*\s*-> xdg_toplevel@\d+\.set_fullscreen\(wl_output@\d+\)[\s\S]*xdg_surface@\d+\.ack_configure\([\s\S]*wl_surface@\d+\.attach\(wl_buffer@\d+[\s\S]*wl_surface@\d+\.commit\(\))");
+    EXPECT_TRUE(WaitUntil([&] { return std::regex_search(saver.Stderr(), shown); }))
+        << saver.Stderr().substr(0, 4000);
+    EXPECT_EQ(saver.Stderr().find("set_title"), std::string::npos);
+    EXPECT_FALSE(saver.WaitFor(500ms)) << "the saver went away by itself";
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "signal 15");
   }
+}
+
+// Nested in an X server with two outputs (each a 1024x640 window there,
+// put side by side here): the saver covers both, above weston's panel, and
+// a key typed on the outer X server ends it.
+TEST(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
+  xtest::XvfbServer xvfb(2048, 640);
+  WestonSession weston(xvfb.display_name());
+  if (!weston.skip_reason().empty()) GTEST_SKIP() << weston.skip_reason();
+  xtest::XClient client(xvfb.display_name());
+  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, 1024));
+  client.MoveTo(300, 300);
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
+  const bool covered = WaitUntil(
+      [&] {
+        if (!saver.Running()) return true;
+        for (int i = 0; i < 2; ++i) {
+          const platform::Image shot = client.GrabArea(i * 1024, 0, 1024, 640);
+          if (!xtest::AnyRain(shot) || !xtest::OnlyBlackAndGreen(shot)) return false;
+        }
+        return true;
+      },
+      2 * kPatience);
+  EXPECT_TRUE(covered && saver.Running()) << saver.Stderr().substr(0, 4000);
+  client.TapKey(XK_a);
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
+  EXPECT_EQ(saver.Stderr(), "");
 }
 
 }  // namespace

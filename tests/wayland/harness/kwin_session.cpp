@@ -1,45 +1,28 @@
 #include "tests/wayland/harness/kwin_session.h"
 
-#include <filesystem>
-
 namespace zelvar::wtest {
 
-KwinSession::KwinSession() {
-  const xtest::Environment here;
-  const std::string installed = xtest::FindOnPath("kwin_wayland", here);
-  if (installed.empty() || xtest::FindOnPath("dbus-daemon", here).empty()) {
-    skip_reason_ = "kwin_wayland or dbus-daemon is not installed";
-    return;
-  }
-  if (!nested_.error().empty() || !nested_.StartBus()) {
-    skip_reason_ = nested_.error();
-    return;
-  }
-  // A copy carries no file capability.
-  const std::string program = copy_dir_.path() + "/kwin_wayland";
-  std::error_code failed;
-  std::filesystem::copy_file(installed, program, failed);
-  if (failed) {
-    skip_reason_ = "cannot copy kwin_wayland: " + failed.message();
-    return;
-  }
-  xtest::Environment env = nested_.CompositorEnv();
-  env.Set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
-  kwin_ = std::make_unique<xtest::ChildProcess>(
-      program,
-      std::vector<std::string>{
-          "--x11-display", nested_.display_name(), "--width", std::to_string(kOutputWidth),
-          "--height", std::to_string(kOutputHeight), "--socket", "zelvar-test", "--no-lockscreen"},
-      env);
-  socket_ = nested_.run_dir() + "/zelvar-test";
-  if (!nested_.WaitUntilUp(*kwin_, socket_, kOutputWidth, kOutputHeight)) {
-    skip_reason_ = "KWin cannot start here: " + kwin_->Stderr().substr(0, 2000);
-    kwin_.reset();
-  }
+KWinSession::KWinSession() {
+  xvfb_ = std::make_unique<xtest::XvfbServer>(2 * kOutputWidth, kOutputHeight);
+  CompositorLaunch launch;
+  launch.program = "kwin_wayland";
+  launch.args = {"--x11-display",  xvfb_->display_name(),
+                 "--width",        std::to_string(kOutputWidth),
+                 "--height",       std::to_string(kOutputHeight),
+                 "--output-count", "2",
+                 "--socket",       "zelvar-test",
+                 "--no-lockscreen"};
+  launch.env.Set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
+  launch.socket = "zelvar-test";
+  launch.display = xvfb_->display_name();
+  launch.session_bus = true;
+  launch.copy_program = true;
+  kwin_ = std::make_unique<CompositorProcess>(launch);
 }
 
-KwinSession::~KwinSession() {
-  StopChild(kwin_);
+KWinSession::~KWinSession() {
+  kwin_.reset();
+  xvfb_.reset();
 }
 
 }  // namespace zelvar::wtest

@@ -1,39 +1,36 @@
 #pragma once
-// A private KDE KWin for a test: a compositor that offers server-side
-// decorations (breeze draws them), nested in a private Xvfb (see
-// NestedDisplay) with a private session bus. The installed kwin_wayland
-// carries a file capability that a container refuses, so a plain copy of it
-// runs.
+// KDE's KWin 5.27 for a test, nested in a private Xvfb with two outputs,
+// each a 1280x720 window there (put side by side by the test), with a
+// private session bus. The packaged binary carries a file capability that a
+// container refuses, so a plain copy of it runs.
 
 #include <memory>
 #include <string>
 
-#include "tests/wayland/harness/nested_display.h"
+#include "tests/wayland/harness/compositor_process.h"
+#include "tests/x11/harness/xvfb_server.h"
 
 namespace zelvar::wtest {
 
-class KwinSession {
+class KWinSession {
  public:
-  // Starts KWin and waits for its socket and its output. When it cannot
-  // start here, skip_reason() says why and nothing else may be used.
-  KwinSession();
-  ~KwinSession();
-  KwinSession(const KwinSession&) = delete;
-  KwinSession& operator=(const KwinSession&) = delete;
+  static constexpr int kOutputWidth = 1280;
+  static constexpr int kOutputHeight = 720;
 
-  const std::string& skip_reason() const { return skip_reason_; }
-  xtest::Environment ClientEnv() const { return nested_.ClientEnv(socket_); }
-  // The outer X server: XTest input and the output's pixels.
-  xtest::XClient& outer() { return nested_.outer(); }
-  static constexpr int kOutputWidth = 1024;
-  static constexpr int kOutputHeight = 700;
+  KWinSession();
+  ~KWinSession();
+  KWinSession(const KWinSession&) = delete;
+  KWinSession& operator=(const KWinSession&) = delete;
+
+  const std::string& skip_reason() const { return kwin_->skip_reason(); }
+  // The outer X server, for input and pixels.
+  const std::string& outer_display() const { return xvfb_->display_name(); }
+  xtest::Environment ClientEnv() const { return kwin_->ClientEnv(); }
+  bool running() { return kwin_->running(); }
 
  private:
-  NestedDisplay nested_;
-  xtest::TempDir copy_dir_;  // the capability-free copy of kwin_wayland
-  std::string socket_;
-  std::unique_ptr<xtest::ChildProcess> kwin_;
-  std::string skip_reason_;
+  std::unique_ptr<xtest::XvfbServer> xvfb_;
+  std::unique_ptr<CompositorProcess> kwin_;
 };
 
 }  // namespace zelvar::wtest

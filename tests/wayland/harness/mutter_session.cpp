@@ -1,37 +1,60 @@
 #include "tests/wayland/harness/mutter_session.h"
 
+#include <dirent.h>
+
+#include <regex>
+
+#include "tests/x11/harness/wait.h"
+
 namespace zelvar::wtest {
 
-MutterSession::MutterSession(int scale) {
-  const xtest::Environment here;
-  for (const char* program : {"mutter", "dbus-daemon"}) {
-    if (xtest::FindOnPath(program, here).empty()) {
-      skip_reason_ = std::string(program) + " is not installed";
-      return;
-    }
-  }
-  if (!nested_.error().empty() || !nested_.StartBus()) {
-    skip_reason_ = nested_.error();
-    return;
-  }
-  xtest::Environment env = nested_.CompositorEnv();
-  env.Set("MUTTER_DEBUG_DUMMY_MODE_SPECS",
-          std::to_string(kMonitorWidth) + "x" + std::to_string(kMonitorHeight))
-      .Set("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", std::to_string(scale));
-  mutter_ = std::make_unique<xtest::ChildProcess>(
-      "mutter",
-      std::vector<std::string>{"--nested", "--wayland", "--no-x11",
-                               "--wayland-display=zelvar-test"},
-      env);
-  socket_ = nested_.run_dir() + "/zelvar-test";
-  if (!nested_.WaitUntilUp(*mutter_, socket_, kMonitorWidth, kMonitorHeight)) {
-    skip_reason_ = "mutter cannot start here: " + mutter_->Stderr().substr(0, 2000);
-    mutter_.reset();
-  }
+MutterSession::MutterSession() {
+  xvfb_ = std::make_unique<xtest::XvfbServer>(2 * kMonitorWidth, kMonitorHeight);
+  xtest::Environment env;
+  env.Set("MUTTER_DEBUG_NUM_DUMMY_MONITORS", "2")
+      .Set("MUTTER_DEBUG_DUMMY_MODE_SPECS",
+           std::to_string(kMonitorWidth) + "x" + std::to_string(kMonitorHeight))
+      .Set("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", "1,2");
+  CompositorLaunch launch;
+  launch.program = "mutter";
+  launch.args = {"--nested", "--wayland", "--wayland-display=zelvar-test"};
+  launch.env = env;
+  launch.socket = "zelvar-test";
+  launch.ready_line = "Using Wayland display name";
+  launch.display = xvfb_->display_name();
+  launch.session_bus = true;
+  mutter_ = std::make_unique<CompositorProcess>(launch);
+  skip_reason_ = mutter_->skip_reason();
 }
 
 MutterSession::~MutterSession() {
-  StopChild(mutter_);
+  mutter_.reset();
+  xvfb_.reset();
+}
+
+xtest::Environment MutterSession::ClientEnv(bool with_xwayland) const {
+  xtest::Environment env = mutter_->ClientEnv();
+  if (!with_xwayland) return env;
+  // Mutter names its Xwayland display in its log, and keeps the cookie in
+  // its runtime folder.
+  const std::regex public_display(R"(public X11 display (:\d+))");
+  std::smatch found;
+  std::string log;
+  xtest::WaitUntil([&] {
+    log = mutter_->Log();
+    return std::regex_search(log, found, public_display);
+  });
+  if (!found.empty()) env.Set("DISPLAY", found[1].str());
+  if (DIR* dir = opendir(mutter_->run_dir().c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.rfind(".mutter-Xwaylandauth.", 0) == 0) {
+        env.Set("XAUTHORITY", mutter_->run_dir() + "/" + name);
+      }
+    }
+    closedir(dir);
+  }
+  return env;
 }
 
 }  // namespace zelvar::wtest

@@ -1,38 +1,39 @@
 #pragma once
-// A private GNOME mutter for a test: a compositor without the layer shell or
-// server-side decorations, nested in a private Xvfb (see NestedDisplay)
-// with a private session bus. Input goes to the Xvfb through XTest, and
-// mutter passes it on to its clients as a real keyboard and mouse.
+// GNOME's mutter for a test, nested in a private Xvfb: two dummy monitors
+// of 1280x720 side by side in one window of that X server, the second at
+// scale 2; a private session bus; Xwayland for X11 clients. XTest input to
+// the outer Xvfb reaches mutter as a real keyboard and mouse, and the outer
+// screen shows what mutter draws.
 
 #include <memory>
 #include <string>
 
-#include "tests/wayland/harness/nested_display.h"
+#include "tests/wayland/harness/compositor_process.h"
+#include "tests/x11/harness/xvfb_server.h"
 
 namespace zelvar::wtest {
 
 class MutterSession {
  public:
-  // Starts mutter with one monitor of `scale` and waits for its socket and
-  // its monitor. When it cannot start here, skip_reason() says why and
-  // nothing else may be used.
-  explicit MutterSession(int scale = 1);
+  static constexpr int kMonitorWidth = 1280;  // each monitor, physical pixels
+  static constexpr int kMonitorHeight = 720;
+
+  MutterSession();
   ~MutterSession();
   MutterSession(const MutterSession&) = delete;
   MutterSession& operator=(const MutterSession&) = delete;
 
   const std::string& skip_reason() const { return skip_reason_; }
-  xtest::Environment ClientEnv() const { return nested_.ClientEnv(socket_); }
-  // The outer X server: XTest input and the monitor's pixels.
-  xtest::XClient& outer() { return nested_.outer(); }
-  // In physical pixels, as the Xvfb shows them.
-  static constexpr int kMonitorWidth = 1024;
-  static constexpr int kMonitorHeight = 700;
+  // The outer X server, for input and pixels.
+  const std::string& outer_display() const { return xvfb_->display_name(); }
+  // A Wayland client's environment; with `with_xwayland`, also DISPLAY and
+  // XAUTHORITY of mutter's Xwayland, as a GNOME session has them.
+  xtest::Environment ClientEnv(bool with_xwayland = false) const;
+  bool running() { return mutter_ && mutter_->running(); }
 
  private:
-  NestedDisplay nested_;
-  std::string socket_;
-  std::unique_ptr<xtest::ChildProcess> mutter_;
+  std::unique_ptr<xtest::XvfbServer> xvfb_;
+  std::unique_ptr<CompositorProcess> mutter_;
   std::string skip_reason_;
 };
 

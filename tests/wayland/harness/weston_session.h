@@ -1,40 +1,32 @@
 #pragma once
-// A private headless weston for a test: a compositor without the layer shell,
-// as GNOME's and many others are. Its own runtime folder, the headless
-// backend, a socket of a name of its own. Run as `nobody` when the test runs
-// as root, as the compositors of real sessions never run as root; the
-// program under test reaches the socket by path, with no DISPLAY.
+// A private weston for a test: a compositor without the layer shell, as
+// GNOME's and many others are. Headless by default (the protocol alone);
+// nested in an X server with two outputs for real input and pixels: XTest
+// input to that X server reaches weston as a keyboard and a mouse, and its
+// outputs are windows there. The program under test reaches the socket by
+// path, with no DISPLAY.
 
-#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "tests/x11/harness/child_process.h"
-#include "tests/x11/harness/spawn.h"
-#include "tests/x11/harness/temp_dir.h"
+#include "tests/wayland/harness/compositor_process.h"
 
 namespace zelvar::wtest {
 
 class WestonSession {
  public:
-  // Starts weston and waits for its socket. When it cannot start here,
-  // skip_reason() says why and nothing else may be used.
-  WestonSession();
-  ~WestonSession();
-  WestonSession(const WestonSession&) = delete;
-  WestonSession& operator=(const WestonSession&) = delete;
+  // Starts weston and waits for its socket; nested in the X server
+  // `display` when given. When it cannot start here, skip_reason() says
+  // why and nothing else may be used.
+  explicit WestonSession(const std::optional<std::string>& display = std::nullopt);
 
-  const std::string& skip_reason() const { return skip_reason_; }
+  const std::string& skip_reason() const { return weston_.skip_reason(); }
   // The environment of a client of this compositor.
-  xtest::Environment ClientEnv() const;
-  bool running() { return weston_ && weston_->Running(); }
+  xtest::Environment ClientEnv() const { return weston_.ClientEnv(); }
+  bool running() { return weston_.running(); }
 
  private:
-  std::unique_ptr<xtest::TempDir> root_;
-  std::unique_ptr<xtest::TempDir> client_dir_;
-  std::string wayland_socket_;
-  std::unique_ptr<xtest::ChildProcess> weston_;
-  std::string skip_reason_;
+  CompositorProcess weston_;
 };
 
 }  // namespace zelvar::wtest
