@@ -3,12 +3,12 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "platform/linux/key_table.h"
+#include "platform/wayland/output_scale.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wl_saver_shell.h"
 
@@ -191,19 +191,11 @@ void WaylandSaverWindow::SyncOutputs() {
 }
 
 void WaylandSaverWindow::Relayout() {
-  // The scale of the rain and of the buffers: the output's, at most
-  // kMaxScale, where the compositor enlarges the buffers the rest of the
-  // way, so that a cell stays 20 logical pixels. A buffer at scale s is the
-  // output's logical size times s, which holds a cell of 20 x s pixels only
-  // when the output is at least 20 logical pixels across; on one less than
-  // that, the scale that fits it (FittingScale) is 1.
+  // The scale of the rain and of the buffers: the output's, fitted
+  // (BufferScale), where the compositor enlarges the buffers the rest of the
+  // way, so that a cell stays 20 logical pixels.
   const auto fitted_scale = [](const OutputSurface& s) {
-    const int scale = std::min(s.output_scale(), kMaxScale);
-    const auto physical = [scale](int logical) {
-      return static_cast<int>(
-          std::min<long long>(static_cast<long long>(logical) * scale, INT_MAX));
-    };
-    return FittingScale(scale, physical(s.width), physical(s.height)) == scale ? scale : 1;
+    return BufferScale(s.output_scale(), s.width, s.height);
   };
   int x0 = 0, y0 = 0;
   int largest_scale = 1;

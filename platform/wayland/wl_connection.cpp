@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "layer-shell-client-protocol.h"
+#include "platform/wayland/output_scale.h"
 #include "platform/wayland/wl_library_log.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -267,9 +268,13 @@ const WlOutput* WlConnection::FindOutput(const wl_output* output) const {
   return nullptr;
 }
 
+int OutputBufferScale(const WlOutput& output) {
+  return BufferScale(output.scale, output.width, output.height);
+}
+
 int WlConnection::LargestScale() const {
   int largest = 1;
-  for (const auto& o : outputs_) largest = std::max(largest, o->scale);
+  for (const auto& o : outputs_) largest = std::max(largest, OutputBufferScale(*o));
   return largest;
 }
 

@@ -54,6 +54,9 @@ struct WlOutput {
   bool gone = false;
 };
 
+// The scale a window paints at on `output`: its scale fitted (BufferScale).
+int OutputBufferScale(const WlOutput& output);
+
 struct WlInputEvent {
   enum class Kind : std::uint8_t {
     PointerEnter,
@@ -114,7 +117,7 @@ class WlConnection {
   const std::vector<std::shared_ptr<WlOutput>>& outputs() const { return outputs_; }
   // The output behind `output`; null when it is not (or no longer) known.
   const WlOutput* FindOutput(const wl_output* output) const;
-  // The largest scale of the outputs; 1 without any.
+  // The largest fitted scale of the outputs (OutputBufferScale); 1 without any.
   int LargestScale() const;
 
   // --- The loop ----------------------------------------------------------------

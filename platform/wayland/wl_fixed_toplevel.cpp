@@ -94,7 +94,7 @@ int WlFixedToplevel::WantedScale() const {
   int wanted = 0;
   for (wl_output* output : entered_) {
     if (const WlOutput* known = connection_.FindOutput(output)) {
-      wanted = std::max(wanted, known->scale);
+      wanted = std::max(wanted, OutputBufferScale(*known));
     }
   }
   // Nowhere yet (or only on outputs now gone): keep the current scale.

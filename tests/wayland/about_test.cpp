@@ -270,6 +270,42 @@ TEST_F(WaylandAboutTest, AtScaleTwoIsPaintedAtTwiceTheSize) {
   CloseAndExpectQuietExit();
 }
 
+// An output claiming a scale past 4 gets buffers of scale 4 at most, as the
+// saver's monitors do: at scale 8 a window's buffer would be 64 times its
+// size. The same holds for the error box, the other fixed-size window.
+TEST_F(WaylandAboutTest, AboveScaleFourTheWindowsArePaintedAtFour) {
+  const std::string output = sway_.Outputs().front();
+  const std::string reply =
+      sway_.Swaymsg({"output", output, "mode", "1920x1080", "pos", "0", "0", "scale", "8"});
+  ASSERT_NE(reply.find("\"success\": true"), std::string::npos) << reply;
+  struct Window {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  for (const Window& window : {Window{"about", {"/c"}}, Window{"error box", {"/p", "abc"}}}) {
+    SCOPED_TRACE(window.name);
+    Environment env = sway_.ClientEnv();
+    env.Set("WAYLAND_DEBUG", "client");
+    ChildProcess program(ZELVAR_EXE, window.args, env);
+    const std::regex buffer_scale(R"(-> wl_surface@\d+\.set_buffer_scale\((\d+)\))");
+    const std::regex attached(R"(-> wl_surface@\d+\.attach\(wl_buffer@\d+)");
+    std::set<std::string> scales;
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::string log = program.Stderr();
+      scales.clear();
+      for (auto it = std::sregex_iterator(log.begin(), log.end(), buffer_scale);
+           it != std::sregex_iterator(); ++it) {
+        scales.insert((*it)[1].str());
+      }
+      return scales.contains("4") && std::regex_search(log, attached);
+    })) << program.Stderr().substr(0, 4000);
+    EXPECT_EQ(scales, std::set<std::string>{"4"});
+    EXPECT_TRUE(program.Running());
+    program.Signal(SIGTERM);
+    program.WaitOrKill(kPatience);
+  }
+}
+
 TEST_F(WaylandAboutTest, EachClickOnTheLogoOrALabelOpensTheAddressOnce) {
   Start({});
   ASSERT_FALSE(HasFatalFailure());

@@ -30,8 +30,8 @@
 #include "platform/image.h"
 #include "tests/support/about_layout.h"
 #include "tests/wayland/harness/cage_session.h"
-#include "tests/wayland/harness/kwin_window_session.h"
-#include "tests/wayland/harness/mutter_window_session.h"
+#include "tests/wayland/harness/kwin_session.h"
+#include "tests/wayland/harness/mutter_session.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -44,6 +44,9 @@ using xtest::WaitUntil;
 // The drawn title bar's colour (the classic active caption) and height.
 constexpr platform::Rgb kBar = platform::MakeRgb(10, 36, 106);
 constexpr int kBarHeight = 24;
+// The one monitor or output of mutter and KWin, physical pixels.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 700;
 constexpr const char* kErrorLine =
     "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n";
 
@@ -80,7 +83,8 @@ const Framed kErrorBox{"error box", {"/p", "abc"}, 0, platform::kErrorBoxFace,
 class MutterFramedWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    mutter_ = std::make_unique<MutterWindowSession>(Scale());
+    mutter_ = std::make_unique<MutterSession>(MutterOptions{
+        .monitor_width = kScreenWidth, .monitor_height = kScreenHeight, .scales = {Scale()}});
     if (!mutter_->skip_reason().empty()) GTEST_SKIP() << mutter_->skip_reason();
   }
   // The monitor's scale; the screen shows its physical pixels.
@@ -125,7 +129,7 @@ class MutterFramedWindowTest : public ::testing::Test {
     EXPECT_EQ(program_->Stderr(), window.stderr_text);
   }
 
-  std::unique_ptr<MutterWindowSession> mutter_;
+  std::unique_ptr<MutterSession> mutter_;
   std::unique_ptr<ChildProcess> program_;
   platform::PixelRect bar_;
 };
@@ -275,7 +279,7 @@ std::optional<platform::PixelRect> FindAboutClient(const platform::Image& screen
 // KWin grants them and draws its own title bar above the client area, and
 // the window draws none.
 TEST(KwinFramedWindowTest, AsksForServerSideDecorationsAndGetsThem) {
-  KwinWindowSession kwin;
+  KWinSession kwin(KWinOptions{.output_width = kScreenWidth, .output_height = kScreenHeight});
   if (!kwin.skip_reason().empty()) GTEST_SKIP() << kwin.skip_reason();
   xtest::Environment env = kwin.ClientEnv();
   env.Set("WAYLAND_DEBUG", "client");
@@ -290,7 +294,7 @@ TEST(KwinFramedWindowTest, AsksForServerSideDecorationsAndGetsThem) {
   std::optional<platform::PixelRect> client;
   platform::Image screen;
   ASSERT_TRUE(WaitUntil([&] {
-    screen = kwin.outer().GrabArea(0, 0, KwinWindowSession::kOutputWidth, KwinWindowSession::kOutputHeight);
+    screen = kwin.outer().GrabArea(0, 0, kScreenWidth, kScreenHeight);
     client = FindAboutClient(screen);
     return client.has_value();
   })) << "no About window on KWin's output";

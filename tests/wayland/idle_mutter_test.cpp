@@ -7,10 +7,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -20,22 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wayland/harness/mutter_session.h"
 #include "tests/x11/harness/child_process.h"
-#include "tests/x11/harness/temp_dir.h"
 #include "tests/x11/harness/wait.h"
-#include "tests/x11/harness/x_client.h"
-#include "tests/x11/harness/xvfb_server.h"
 
 namespace zelvar::wtest {
 namespace {
 
 using std::chrono::milliseconds;
 using xtest::ChildProcess;
-using xtest::Environment;
 using xtest::kPatience;
 using xtest::WaitUntil;
 
-// Mutter's start, Xwayland included, takes long here.
+// The saver's start through mutter and its Xwayland takes long here.
 constexpr milliseconds kMutterStart{90'000};
 
 // The processes whose parent is `parent`.
@@ -63,88 +57,17 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 class MutterIdleTest : public testing::Test {
  protected:
   void SetUp() override {
-    const Environment env;
-    if (xtest::FindOnPath("mutter", env).empty() || xtest::FindOnPath("dbus-daemon", env).empty()) {
-      GTEST_SKIP() << "mutter or dbus-daemon is not installed";
-    }
-    run_dir_ = root_.path() + "/run";
-    mkdir(run_dir_.c_str(), 0700);
-    // Mutter, the bus and the program run as nobody when the tests run as
-    // root (mutter and Xwayland refuse root); the bus lets only its own user in.
-    if (geteuid() == 0) {
-      const passwd* nobody = getpwnam("nobody");
-      ASSERT_NE(nobody, nullptr);
-      ASSERT_EQ(chown(run_dir_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-      ASSERT_EQ(chmod(root_.path().c_str(), 0711), 0);
-    }
-    Environment bus_env = Base();
-    bus_ = Run(bus_env, {"dbus-daemon", "--session", "--nofork", "--nopidfile",
-                         "--address=unix:path=" + run_dir_ + "/bus"});
-    ASSERT_TRUE(WaitUntil([&] { return access((run_dir_ + "/bus").c_str(), F_OK) == 0; }))
-        << bus_->Stderr();
-
-    Environment mutter_env = Base();
-    mutter_env.Set("DISPLAY", outer_.display_name())
-        .Set("MUTTER_DEBUG_DUMMY_MODE_SPECS", "1024x640");
-    mutter_ = Run(mutter_env, {"mutter", "--nested", "--wayland", "--wayland-display=wayland-1"});
-    // Up once it names its Xwayland display; the idle monitor is on the bus by then.
-    const std::string marker = "public X11 display :";
-    ASSERT_TRUE(WaitUntil(
-        [&] { return !mutter_->Running() || mutter_->Stderr().find(marker) != std::string::npos; },
-        kMutterStart));
-    ASSERT_TRUE(mutter_->Running()) << mutter_->Stderr();
-    const std::string log = mutter_->Stderr();
-    const std::size_t at = log.find(marker) + marker.size() - 1;
-    xwayland_display_ = log.substr(at, log.find_first_not_of("0123456789", at + 1) - at);
-    client_ = std::make_unique<xtest::XClient>(outer_.display_name());
+    if (!mutter_.skip_reason().empty()) GTEST_SKIP() << mutter_.skip_reason();
   }
 
-  void TearDown() override {
-    idle_.reset();
-    for (std::unique_ptr<ChildProcess>* process : {&mutter_, &bus_}) {
-      if (*process) {
-        (*process)->Signal(SIGTERM);
-        (*process)->WaitOrKill(kPatience);
-      }
-    }
-  }
+  void TearDown() override { idle_.reset(); }
 
-  // The session's environment: its runtime folder and bus, no compositor.
-  Environment Base() const {
-    Environment env;
-    env.Unset("DISPLAY")
-        .Unset("WAYLAND_DISPLAY")
-        .Unset("ZELVAR_BACKEND")
-        .Set("XDG_RUNTIME_DIR", run_dir_)
-        .Set("HOME", run_dir_)
-        .Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + run_dir_ + "/bus");
-    return env;
-  }
-
-  std::unique_ptr<ChildProcess> Run(const Environment& env, std::vector<std::string> argv) const {
-    if (geteuid() == 0) {
-      argv.insert(argv.begin(), {"--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-      return std::make_unique<ChildProcess>(xtest::FindOnPath("setpriv", env), argv, env);
-    }
-    const std::string program = xtest::FindOnPath(argv.front(), env);
-    return std::make_unique<ChildProcess>(
-        program, std::vector<std::string>(argv.begin() + 1, argv.end()), env);
-  }
-
-  // `zelvar --idle DURATION` in the GNOME session: mutter's Wayland display
-  // and its Xwayland, as GNOME sets them.
+  // `zelvar --idle DURATION` in the GNOME session: mutter's Wayland display,
+  // its Xwayland and its session bus, as GNOME sets them, and as the
+  // session's user (the bus lets only its own user in).
   void StartIdle(const std::string& duration) {
-    Environment env = Base();
-    env.Set("WAYLAND_DISPLAY", "wayland-1").Set("DISPLAY", xwayland_display_);
-    if (DIR* dir = opendir(run_dir_.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.rfind(".mutter-Xwaylandauth.", 0) == 0)
-          env.Set("XAUTHORITY", run_dir_ + "/" + name);
-      }
-      closedir(dir);
-    }
-    idle_ = Run(env, {ZELVAR_EXE, "--idle", duration});
+    idle_ = mutter_.StartAsSessionUser(ZELVAR_EXE, {"--idle", duration},
+                                       mutter_.WithXwayland(mutter_.SessionEnv()));
   }
 
   bool SaverRunning() const { return !ChildrenOf(idle_->pid()).empty(); }
@@ -152,17 +75,12 @@ class MutterIdleTest : public testing::Test {
   // A hand on the mouse, inside mutter's window on the outer screen.
   void Nudge() {
     nudge_ = !nudge_;
-    client_->MoveTo(nudge_ ? 300 : 340, 300);
+    mutter_.outer().MoveTo(nudge_ ? 300 : 340, 300);
   }
 
-  xtest::XvfbServer outer_{1024, 768};
-  xtest::TempDir root_;
-  std::string run_dir_;
-  std::string xwayland_display_;
-  std::unique_ptr<ChildProcess> bus_;
-  std::unique_ptr<ChildProcess> mutter_;
+  MutterSession mutter_{MutterOptions{
+      .monitor_width = 1024, .monitor_height = 640, .xwayland = true, .outer_height = 768}};
   std::unique_ptr<ChildProcess> idle_;
-  std::unique_ptr<xtest::XClient> client_;
   bool nudge_ = false;
 };
 
@@ -176,7 +94,7 @@ TEST_F(MutterIdleTest, StartsTheSaverWhenIdleAndAgainAfterInputEndedIt) {
     // A click: a key alone does not reach the saver through Xwayland here
     // before mutter has given its window the focus.
     Nudge();
-    client_->ClickButton(1);
+    mutter_.outer().ClickButton(1);
     ASSERT_TRUE(WaitUntil([&] { return !SaverRunning(); })) << "period " << period;
   }
   idle_->Signal(SIGTERM);

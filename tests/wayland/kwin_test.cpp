@@ -26,11 +26,11 @@ using xtest::ChildProcess;
 using xtest::kPatience;
 
 TEST(KWinTest, TheSaverIsOnTheLayerShellOnBothOutputsAndAKeyEndsIt) {
-  KWinSession kwin;
+  constexpr int kWidth = 1280;  // each output, physical pixels
+  constexpr int kHeight = 720;
+  KWinSession kwin(KWinOptions{.output_width = kWidth, .output_height = kHeight, .outputs = 2});
   if (!kwin.skip_reason().empty()) GTEST_SKIP() << kwin.skip_reason();
   xtest::XClient client(kwin.outer_display());
-  constexpr int kWidth = KWinSession::kOutputWidth;
-  constexpr int kHeight = KWinSession::kOutputHeight;
   ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
   client.MoveTo(300, 300);
   xtest::Environment env = kwin.ClientEnv();

@@ -29,8 +29,8 @@ using xtest::ChildProcess;
 using xtest::kPatience;
 using namespace std::chrono_literals;
 
-constexpr int kWidth = MutterSession::kMonitorWidth;
-constexpr int kHeight = MutterSession::kMonitorHeight;
+constexpr int kWidth = 1280;  // each monitor, physical pixels
+constexpr int kHeight = 720;
 
 enum class Ender { Key, Click, Move, AltF4 };
 
@@ -74,7 +74,8 @@ class MutterSaverTest : public testing::TestWithParam<MutterCase> {
     client_ = std::make_unique<xtest::XClient>(mutter_.outer_display());
   }
 
-  MutterSession mutter_;
+  MutterSession mutter_{MutterOptions{
+      .monitor_width = kWidth, .monitor_height = kHeight, .scales = {1, 2}, .xwayland = true}};
   std::unique_ptr<xtest::XClient> client_;
 };
 
@@ -82,7 +83,8 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
   const MutterCase& c = GetParam();
   // The pointer rests inside the first monitor before the saver comes.
   client_->MoveTo(200, 200);
-  xtest::Environment env = mutter_.ClientEnv(c.with_xwayland);
+  xtest::Environment env = mutter_.ClientEnv();
+  if (c.with_xwayland) env = mutter_.WithXwayland(env);
   // Alt+F4 is mutter's: the saver hears a close request, not the keys.
   const bool protocol_log = c.ender == Ender::AltF4;
   if (protocol_log) env.Set("WAYLAND_DEBUG", "client");

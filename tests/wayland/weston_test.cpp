@@ -17,7 +17,6 @@
 #include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
 #include "tests/x11/harness/x_client.h"
-#include "tests/x11/harness/xvfb_server.h"
 
 namespace zelvar::wtest {
 namespace {
@@ -97,18 +96,19 @@ TEST_F(WestonTest, TheSaverIsAFullScreenToplevel) {
 // put side by side here): the saver covers both, above weston's panel, and
 // a key typed on the outer X server ends it.
 TEST(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
-  xtest::XvfbServer xvfb(2048, 640);
-  WestonSession weston(xvfb.display_name());
+  constexpr int kWidth = WestonSession::kOutputWidth;
+  constexpr int kHeight = WestonSession::kOutputHeight;
+  WestonSession weston(/*nested=*/true);
   if (!weston.skip_reason().empty()) GTEST_SKIP() << weston.skip_reason();
-  xtest::XClient client(xvfb.display_name());
-  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, 1024));
+  xtest::XClient client(weston.outer_display());
+  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
   client.MoveTo(300, 300);
   ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
   const bool covered = WaitUntil(
       [&] {
         if (!saver.Running()) return true;
         for (int i = 0; i < 2; ++i) {
-          const platform::Image shot = client.GrabArea(i * 1024, 0, 1024, 640);
+          const platform::Image shot = client.GrabArea(i * kWidth, 0, kWidth, kHeight);
           if (!xtest::AnyRain(shot) || !xtest::OnlyBlackAndGreen(shot)) return false;
         }
         return true;

@@ -2,27 +2,24 @@
 
 namespace zelvar::wtest {
 
-KWinSession::KWinSession() {
-  xvfb_ = std::make_unique<xtest::XvfbServer>(2 * kOutputWidth, kOutputHeight);
+KWinSession::KWinSession(const KWinOptions& options)
+    : NestedCompositor(
+          xtest::ScreenSize{options.outputs * options.output_width, options.output_height}) {
+  if (!skip_reason().empty()) return;
   CompositorLaunch launch;
   launch.program = "kwin_wayland";
-  launch.args = {"--x11-display",  xvfb_->display_name(),
-                 "--width",        std::to_string(kOutputWidth),
-                 "--height",       std::to_string(kOutputHeight),
-                 "--output-count", "2",
+  launch.args = {"--x11-display",  outer_display(),
+                 "--width",        std::to_string(options.output_width),
+                 "--height",       std::to_string(options.output_height),
+                 "--output-count", std::to_string(options.outputs),
                  "--socket",       "zelvar-test",
                  "--no-lockscreen"};
   launch.env.Set("KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1");
   launch.socket = "zelvar-test";
-  launch.display = xvfb_->display_name();
+  launch.output = {options.output_width, options.output_height};
   launch.session_bus = true;
   launch.copy_program = true;
-  kwin_ = std::make_unique<CompositorProcess>(launch);
-}
-
-KWinSession::~KWinSession() {
-  kwin_.reset();
-  xvfb_.reset();
+  Start(launch);
 }
 
 }  // namespace zelvar::wtest

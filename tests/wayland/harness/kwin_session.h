@@ -1,36 +1,24 @@
 #pragma once
-// KDE's KWin 5.27 for a test, nested in a private Xvfb with two outputs,
-// each a 1280x720 window there (put side by side by the test), with a
-// private session bus. The packaged binary carries a file capability that a
+// KDE's KWin 5.27 for a test, nested in a private Xvfb (see
+// NestedCompositor) with a private session bus: a compositor with the layer
+// shell that draws the frames it is asked for (breeze draws them). Each
+// output is a window of that X server (a test with more than one puts them
+// side by side). The packaged binary carries a file capability that a
 // container refuses, so a plain copy of it runs.
 
-#include <memory>
-#include <string>
-
-#include "tests/wayland/harness/compositor_process.h"
-#include "tests/x11/harness/xvfb_server.h"
+#include "tests/wayland/harness/nested_compositor.h"
 
 namespace zelvar::wtest {
 
-class KWinSession {
+struct KWinOptions {
+  int output_width = 1280;  // each output, physical pixels
+  int output_height = 720;
+  int outputs = 1;
+};
+
+class KWinSession : public NestedCompositor {
  public:
-  static constexpr int kOutputWidth = 1280;
-  static constexpr int kOutputHeight = 720;
-
-  KWinSession();
-  ~KWinSession();
-  KWinSession(const KWinSession&) = delete;
-  KWinSession& operator=(const KWinSession&) = delete;
-
-  const std::string& skip_reason() const { return kwin_->skip_reason(); }
-  // The outer X server, for input and pixels.
-  const std::string& outer_display() const { return xvfb_->display_name(); }
-  xtest::Environment ClientEnv() const { return kwin_->ClientEnv(); }
-  bool running() { return kwin_->running(); }
-
- private:
-  std::unique_ptr<xtest::XvfbServer> xvfb_;
-  std::unique_ptr<CompositorProcess> kwin_;
+  explicit KWinSession(const KWinOptions& options = {});
 };
 
 }  // namespace zelvar::wtest

@@ -2,54 +2,51 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <regex>
-
-#include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
 
-MutterSession::MutterSession() {
-  xvfb_ = std::make_unique<xtest::XvfbServer>(2 * kMonitorWidth, kMonitorHeight);
-  xtest::Environment env;
-  env.Set("MUTTER_DEBUG_NUM_DUMMY_MONITORS", "2")
-      .Set("MUTTER_DEBUG_DUMMY_MODE_SPECS",
-           std::to_string(kMonitorWidth) + "x" + std::to_string(kMonitorHeight))
-      .Set("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", "1,2");
+MutterSession::MutterSession(const MutterOptions& options)
+    : NestedCompositor(xtest::ScreenSize{
+          options.monitor_width * static_cast<int>(options.scales.size()),
+          options.outer_height > 0 ? options.outer_height : options.monitor_height}) {
+  std::string scales;
+  for (const int scale : options.scales) {
+    scales += (scales.empty() ? "" : ",") + std::to_string(scale);
+  }
   CompositorLaunch launch;
   launch.program = "mutter";
   launch.args = {"--nested", "--wayland", "--wayland-display=zelvar-test"};
-  launch.env = env;
+  if (!options.xwayland) launch.args.emplace_back("--no-x11");
+  launch.env.Set("MUTTER_DEBUG_NUM_DUMMY_MONITORS", std::to_string(options.scales.size()))
+      .Set("MUTTER_DEBUG_DUMMY_MODE_SPECS",
+           std::to_string(options.monitor_width) + "x" + std::to_string(options.monitor_height))
+      .Set("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", scales);
   launch.socket = "zelvar-test";
-  launch.ready_line = "Using Wayland display name";
-  launch.display = xvfb_->display_name();
+  // With Xwayland it is up once it names its X display: its idle monitor is
+  // on the bus by then too.
+  launch.ready_line = options.xwayland ? "public X11 display :" : "Using Wayland display name";
+  launch.output = {options.monitor_width * static_cast<int>(options.scales.size()),
+                   options.monitor_height};
   launch.session_bus = true;
-  mutter_ = std::make_unique<CompositorProcess>(launch);
-  skip_reason_ = mutter_->skip_reason();
+  // Its start, Xwayland included, takes long on a small machine.
+  launch.patience = std::chrono::milliseconds(90'000);
+  Start(launch);
 }
 
-MutterSession::~MutterSession() {
-  mutter_.reset();
-  xvfb_.reset();
-}
-
-xtest::Environment MutterSession::ClientEnv(bool with_xwayland) const {
-  xtest::Environment env = mutter_->ClientEnv();
-  if (!with_xwayland) return env;
+xtest::Environment MutterSession::WithXwayland(xtest::Environment env) const {
   // Mutter names its Xwayland display in its log, and keeps the cookie in
   // its runtime folder.
   const std::regex public_display(R"(public X11 display (:\d+))");
   std::smatch found;
-  std::string log;
-  xtest::WaitUntil([&] {
-    log = mutter_->Log();
-    return std::regex_search(log, found, public_display);
-  });
-  if (!found.empty()) env.Set("DISPLAY", found[1].str());
-  if (DIR* dir = opendir(mutter_->run_dir().c_str())) {
+  const std::string log = Log();
+  if (std::regex_search(log, found, public_display)) env.Set("DISPLAY", found[1].str());
+  if (DIR* dir = opendir(run_dir().c_str())) {
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
       if (name.rfind(".mutter-Xwaylandauth.", 0) == 0) {
-        env.Set("XAUTHORITY", mutter_->run_dir() + "/" + name);
+        env.Set("XAUTHORITY", run_dir() + "/" + name);
       }
     }
     closedir(dir);
