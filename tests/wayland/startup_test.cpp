@@ -99,14 +99,17 @@ TEST_F(WaylandStartupTest, ABadPreviewHandleShowsTheErrorBoxUntilDismissed) {
     std::optional<ErrorBox> box;
     ASSERT_TRUE(xtest::WaitUntil([&] { return (box = FindErrorBox()).has_value(); }))
         << preview->Stderr();
-    const int x = box->x, y = box->y, width = box->width, height = box->height;
-    EXPECT_EQ(box->type, "floating_con") << "a fixed size floats on a tiling compositor";
-    // Its pixels: the box's face around dark text.
+    // Its pixels: the box's face around dark text. The place is read again
+    // with each picture: sway may still be placing the floating window
+    // when it first lists it.
     std::optional<platform::Image> shot;
     ASSERT_TRUE(xtest::WaitUntil([&] {
+      box = FindErrorBox();
       shot = sway_.Screenshot(sway_.Outputs().at(0));
-      return shot && shot->At(x + 2, y + 2) == platform::MakeRgb(0xF0, 0xF0, 0xF0);
+      return box && shot && shot->At(box->x + 2, box->y + 2) == platform::MakeRgb(0xF0, 0xF0, 0xF0);
     }));
+    const int x = box->x, y = box->y, width = box->width, height = box->height;
+    EXPECT_EQ(box->type, "floating_con") << "a fixed size floats on a tiling compositor";
     int ink = 0;
     for (int row = y; row < y + height; ++row) {
       for (int column = x; column < x + width; ++column) {
