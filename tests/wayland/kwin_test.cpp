@@ -36,17 +36,8 @@ TEST(KWinTest, TheSaverIsOnTheLayerShellOnBothOutputsAndAKeyEndsIt) {
   xtest::Environment env = kwin.ClientEnv();
   env.Set("WAYLAND_DEBUG", "client");
   ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
-  const bool covered = xtest::WaitUntil(
-      [&] {
-        if (!saver.Running()) return true;
-        for (int i = 0; i < 2; ++i) {
-          const platform::Image shot = client.GrabArea(i * kWidth, 0, kWidth, kHeight);
-          if (!xtest::AnyRain(shot) || !xtest::OnlyBlackAndGreen(shot)) return false;
-        }
-        return true;
-      },
-      3 * kPatience);
-  ASSERT_TRUE(covered && saver.Running()) << saver.Stderr().substr(0, 4000);
+  ASSERT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 3 * kPatience))
+      << saver.Stderr().substr(0, 4000);
   const std::string log = saver.Stderr();
   const std::regex layer_surface(R"(-> zwlr_layer_shell_v1@\d+\.get_layer_surface\()");
   EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), layer_surface),

@@ -104,17 +104,8 @@ TEST(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
   ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
   client.MoveTo(300, 300);
   ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
-  const bool covered = WaitUntil(
-      [&] {
-        if (!saver.Running()) return true;
-        for (int i = 0; i < 2; ++i) {
-          const platform::Image shot = client.GrabArea(i * kWidth, 0, kWidth, kHeight);
-          if (!xtest::AnyRain(shot) || !xtest::OnlyBlackAndGreen(shot)) return false;
-        }
-        return true;
-      },
-      2 * kPatience);
-  EXPECT_TRUE(covered && saver.Running()) << saver.Stderr().substr(0, 4000);
+  EXPECT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 2 * kPatience))
+      << saver.Stderr().substr(0, 4000);
   client.TapKey(XK_a);
   EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
   EXPECT_EQ(saver.Stderr(), "");

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -32,6 +33,21 @@ bool LayNestedOutputsSideBySide(xtest::XClient& client, int count, int width) {
   }
   XSync(client.display(), False);
   return true;
+}
+
+bool EveryNestedOutputRains(xtest::XClient& client, xtest::ChildProcess& saver, int count,
+                            int width, int height, std::chrono::milliseconds timeout) {
+  const bool covered = xtest::WaitUntil(
+      [&] {
+        if (!saver.Running()) return true;
+        for (int i = 0; i < count; ++i) {
+          const platform::Image shot = client.GrabArea(i * width, 0, width, height);
+          if (!xtest::AnyRain(shot) || !xtest::OnlyBlackAndGreen(shot)) return false;
+        }
+        return true;
+      },
+      timeout);
+  return covered && saver.Running();
 }
 
 }  // namespace zelvar::wtest
