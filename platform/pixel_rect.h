@@ -37,6 +37,10 @@ struct PixelRect {
     if (x0 >= x1 || y0 >= y1) return {};
     return FromEdges(x0, y0, x1, y1);
   }
+  // The same block on a grid enlarged `factor` times.
+  constexpr PixelRect Scaled(int factor) const {
+    return PixelRect{left * factor, top * factor, width * factor, height * factor};
+  }
   bool operator==(const PixelRect&) const = default;
 };
 

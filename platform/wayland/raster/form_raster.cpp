@@ -6,10 +6,6 @@
 namespace zelvar::platform {
 namespace {
 
-PixelRect Scaled(const PixelRect& box, int scale) {
-  return PixelRect{box.left * scale, box.top * scale, box.width * scale, box.height * scale};
-}
-
 // Place, pointer and click of one control; Base is Control or Label.
 template <class Base>
 class RasterControlOf : public Base, public RasterItem {
@@ -60,8 +56,8 @@ class RasterImage final : public RasterControlOf<Control> {
   }
 
   void Paint(const PixelView& target, const PixelRect& clip, int scale) override {
-    const PixelRect bounds = Scaled(Bounds(), scale);
-    const PixelRect area = bounds.Intersect(Scaled(clip, scale))
+    const PixelRect bounds = Bounds().Scaled(scale);
+    const PixelRect area = bounds.Intersect(clip.Scaled(scale))
                                .Intersect(PixelRect{0, 0, target.width, target.height});
     for (int y = area.top; y < area.bottom(); ++y) {
       for (int x = area.left; x < area.right(); ++x) {
@@ -95,7 +91,7 @@ class RasterLabel final : public RasterControlOf<Label> {
 
   void Paint(const PixelView& target, const PixelRect& clip, int scale) override {
     const PixelRect bounds = DrawnBounds(scale);
-    const PixelRect area = bounds.Intersect(Scaled(clip, scale));
+    const PixelRect area = bounds.Intersect(clip.Scaled(scale));
     FillBox(target, area, background_);
     font_.At(scale).Draw(target, area, bounds.left, bounds.top, caption_, colour_);
   }
@@ -106,7 +102,7 @@ class RasterLabel final : public RasterControlOf<Label> {
   // scaled box. Hinting makes a font of twice the height measure more (or
   // less) than twice the width, so the scaled box alone would cut the text.
   PixelRect DrawnBounds(int scale) {
-    const PixelRect scaled = Scaled(Bounds(), scale);
+    const PixelRect scaled = Bounds().Scaled(scale);
     if (scale <= 1) return scaled;
     RasterFont& font = font_.At(scale);
     const int width = font.Measure(caption_);
@@ -149,7 +145,7 @@ Label& FormRaster::AddLabel(const std::string& caption, const FontSpec& font, in
 void FormRaster::Paint(const PixelView& target, int scale) {
   if (scale < 1) scale = 1;
   const PixelRect client = PixelRect::FromEdges(0, 0, width_, height_);
-  FillBox(target, Scaled(client, scale), background_);
+  FillBox(target, client.Scaled(scale), background_);
   for (const auto& item : items_) item->Paint(target, client, scale);
 }
 

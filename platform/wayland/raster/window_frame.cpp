@@ -21,11 +21,6 @@ bool Inside(const PixelRect& rect, double x, double y) {
          y < rect.top + rect.height;
 }
 
-PixelRect BoxOf(const PixelRect& rect, int scale) {
-  return PixelRect::FromEdges(rect.left * scale, rect.top * scale, (rect.left + rect.width) * scale,
-                              (rect.top + rect.height) * scale);
-}
-
 // Two diagonals across `square`, each `thickness` pixels to a row.
 void Cross(const PixelView& target, const PixelRect& square, int thickness, Rgb colour) {
   const int side = square.right() - square.left;
@@ -91,8 +86,8 @@ FramePainter::~FramePainter() = default;
 void FramePainter::Paint(const PixelView& target, const FrameLayout& layout, int scale) {
   scale = std::max(scale, 1);
   // The background only where the content does not cover it.
-  const PixelRect content = BoxOf(layout.content, scale);
-  const PixelRect below_bar = PixelRect::FromEdges(0, BoxOf(layout.bar, scale).bottom(),
+  const PixelRect content = layout.content.Scaled(scale);
+  const PixelRect below_bar = PixelRect::FromEdges(0, layout.bar.Scaled(scale).bottom(),
                                                    layout.width * scale, layout.height * scale);
   FillBox(target,
           PixelRect::FromEdges(below_bar.left, below_bar.top, below_bar.right(), content.top),
@@ -108,10 +103,10 @@ void FramePainter::Paint(const PixelView& target, const FrameLayout& layout, int
           background_);
   if (!layout.title_bar) return;
 
-  const PixelRect bar = BoxOf(layout.bar, scale);
+  const PixelRect bar = layout.bar.Scaled(scale);
   FillBox(target, bar, kBarColour);
   RasterFont& font = font_.At(scale);
-  const PixelRect close = BoxOf(layout.close, scale);
+  const PixelRect close = layout.close.Scaled(scale);
   const PixelRect caption_area =
       PixelRect::FromEdges(bar.left, bar.top, close.left - kCaptionIndent * scale, bar.bottom());
   font.Draw(target, caption_area, bar.left + kCaptionIndent * scale,
