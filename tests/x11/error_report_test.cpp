@@ -137,6 +137,12 @@ TEST(ErrorLineTest, ControlCharactersInTheTextAreEscaped) {
       {"1\t2", "1\\x092"},
       {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;TITLE\\x07"},
       {"del\x7f", "DEL\\x7f"},
+      // C1 CSI as one byte and as UTF-8, and a byte that is not UTF-8.
+      {"\x9b"
+       "31m\xc2\x9b"
+       "2J",
+       "\\x9b31M\\xc2\\x9b2J"},
+      {"\xff\xc3\xa9", "\\xff\xc3\xa9"},
   };
   TempDir runtime;
   Environment env;
