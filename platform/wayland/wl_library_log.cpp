@@ -1,7 +1,10 @@
 #include "platform/wayland/wl_library_log.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace zelvar::platform {
 
@@ -10,7 +13,9 @@ void WriteLibraryLine(const char* library, const char* format, va_list args) {
   std::vsnprintf(text, sizeof text, format, args);
   std::string_view line(text);
   while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  std::fprintf(stderr, "zelvar: %s: %.*s\n", library, static_cast<int>(line.size()), line.data());
+  // The library's text can carry what a peer sent (an interface name, an
+  // error message): escaped as every line is.
+  WriteErrorLine(std::string(library) + ": " + std::string(line));
 }
 
 }  // namespace zelvar::platform

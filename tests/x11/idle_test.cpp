@@ -143,7 +143,10 @@ TEST(IdleX11, ASignalBeforeAnyIdlePeriodEndsIt) {
 
 struct RefusedCase {
   std::vector<std::string> args;
-  bool with_display;
+  // DISPLAY and WAYLAND_DISPLAY: nullptr for the session's (none for
+  // Wayland), "" for unset.
+  const char* display;
+  const char* wayland_display;
   const char* message;
 };
 
@@ -152,10 +155,16 @@ class IdleX11RefusedTest : public testing::TestWithParam<RefusedCase> {};
 TEST_P(IdleX11RefusedTest, EndsAtOnceWithOneLineAndStatusOne) {
   SaverSession session;
   Environment env = IdleEnv(session);
-  if (!GetParam().with_display) env.Unset("DISPLAY");
-  ChildProcess idle(ZELVAR_EXE, GetParam().args, env);
+  const RefusedCase& c = GetParam();
+  if (c.display != nullptr && *c.display == '\0') env.Unset("DISPLAY");
+  if (c.display != nullptr && *c.display != '\0') env.Set("DISPLAY", c.display);
+  env.Unset("WAYLAND_DISPLAY");
+  if (c.wayland_display != nullptr && *c.wayland_display != '\0') {
+    env.Set("WAYLAND_DISPLAY", c.wayland_display);
+  }
+  ChildProcess idle(ZELVAR_EXE, c.args, env);
   EXPECT_EQ(idle.WaitOrKill(kPatience).Describe(), "exit 1");
-  EXPECT_EQ(idle.Stderr(), std::string("zelvar: ") + GetParam().message + "\n");
+  EXPECT_EQ(idle.Stderr(), std::string("zelvar: ") + c.message + "\n");
   EXPECT_TRUE(session.SaverWindows().empty());
 }
 
@@ -164,17 +173,36 @@ constexpr const char* kDurationMessage =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdleX11RefusedTest,
-    testing::Values(RefusedCase{{"--idle"}, true, kDurationMessage},
-                    RefusedCase{{"--idle", "0"}, true, kDurationMessage},
-                    RefusedCase{{"--idle", "5h"}, true, kDurationMessage},
-                    RefusedCase{{"--idle", "-3"}, true, kDurationMessage},
-                    RefusedCase{{"--idle", "10", "extra"}, true, kDurationMessage},
+    testing::Values(RefusedCase{{"--idle"}, nullptr, nullptr, kDurationMessage},
+                    RefusedCase{{"--idle", "0"}, nullptr, nullptr, kDurationMessage},
+                    RefusedCase{{"--idle", "5h"}, nullptr, nullptr, kDurationMessage},
+                    RefusedCase{{"--idle", "-3"}, nullptr, nullptr, kDurationMessage},
+                    RefusedCase{{"--idle", "10", "extra"}, nullptr, nullptr, kDurationMessage},
+                    // Past the longest: the line names it.
+                    RefusedCase{{"--idle", "71583m"},
+                                nullptr,
+                                nullptr,
+                                "--idle 71583m is past the longest duration, 71582m (4294967s)"},
+                    RefusedCase{{"--idle", "99999999999999999999s"},
+                                nullptr,
+                                nullptr,
+                                "--idle 99999999999999999999s is past the longest duration, 71582m "
+                                "(4294967s)"},
                     // Nothing to watch: named, each source.
                     RefusedCase{
                         {"--idle", "10"},
-                        false,
+                        "",
+                        nullptr,
                         "no idle time to watch: no session bus; WAYLAND_DISPLAY is not set; "
-                        "DISPLAY is not set"}));
+                        "DISPLAY is not set"},
+                    // Names from the environment stay on their line, escapes and all.
+                    RefusedCase{{"--idle", "10"},
+                                "\x1b[2J\nzelvar: forged:9",
+                                "w\x9b"
+                                "1\r",
+                                "no idle time to watch: no session bus; cannot reach the Wayland "
+                                "compositor \"w\\x9b1\\x0d\"; cannot open display "
+                                "\"\\x1b[2J\\x0azelvar: forged:9\""}));
 
 }  // namespace
 }  // namespace zelvar::xtest

@@ -15,4 +15,9 @@ namespace zelvar::platform {
 // milliseconds, about 49 days).
 std::optional<std::chrono::milliseconds> ParseIdleDuration(std::string_view text);
 
+// Whether `text` has one of the forms above but names more than the longest
+// duration, which kLongestIdleDuration writes in both units.
+bool IsPastTheLongestIdleDuration(std::string_view text);
+inline constexpr const char* kLongestIdleDuration = "71582m (4294967s)";
+
 }  // namespace zelvar::platform

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zelvar::platform {
 namespace {
@@ -49,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DurationCase>& param_info) {
       return "Case" + std::to_string(param_info.index);
     });
+
+// Only a well-formed duration past the longest is told apart (its message
+// names the longest); anything else is simply not a duration.
+TEST(IdleDuration, TellsADurationPastTheLongestFromText) {
+  const std::pair<const char*, bool> cases[] = {
+      {"71583m", true},
+      {"71583", true},
+      {"4294968s", true},
+      {"99999999999999999999999999", true},
+      {"71582m", false},
+      {"4294967s", false},
+      {"10", false},
+      {"0", false},
+      {"", false},
+      {"5h", false},
+      {"99999999999x", false},
+      {"99999999999999999999999999h", false},
+  };
+  for (const auto& [text, past] : cases) {
+    EXPECT_EQ(IsPastTheLongestIdleDuration(text), past) << '"' << text << '"';
+  }
+}
 
 }  // namespace
 }  // namespace zelvar::platform

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/error_line.h"
+
 extern char** environ;
 
 namespace zelvar::platform {
@@ -54,10 +56,16 @@ class SaverChild {
   int pidfd_;
 };
 
+// One line on standard error, escaped as every line the program writes.
+void WriteLine(const IdleLoopSettings& settings, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", settings.program_name.c_str(),
+               EscapeControlCharacters(text).c_str());
+  std::fflush(stderr);
+}
+
 // Starts the saver; nothing (after a message) when it cannot start now, so
 // that the next idle period tries again.
 std::unique_ptr<SaverChild> StartSaver(const IdleLoopSettings& settings) {
-  const char* program_name = settings.program_name.c_str();
   std::vector<char*> argv;
   for (const std::string& arg : settings.saver_argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -65,14 +73,14 @@ std::unique_ptr<SaverChild> StartSaver(const IdleLoopSettings& settings) {
   const int error =
       posix_spawn(&pid, settings.saver_path.c_str(), nullptr, nullptr, argv.data(), environ);
   if (error != 0) {
-    std::fprintf(stderr, "%s: cannot start the saver: %s\n", program_name, std::strerror(error));
+    WriteLine(settings, std::string("cannot start the saver: ") + std::strerror(error));
     return nullptr;
   }
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   if (pidfd < 0) {
     // Without a descriptor to wait on, wait here: the saver runs until the
     // user comes back anyway.
-    std::fprintf(stderr, "%s: cannot watch the saver: %s\n", program_name, std::strerror(errno));
+    WriteLine(settings, std::string("cannot watch the saver: ") + std::strerror(errno));
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     return nullptr;
@@ -165,7 +173,7 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
       }
     }
   } catch (const std::runtime_error& error) {
-    std::fprintf(stderr, "%s: %s\n", settings.program_name.c_str(), error.what());
+    WriteLine(settings, error.what());
     return 1;
   }
 }

@@ -1,7 +1,6 @@
 #include "platform/linux/idle/run_idle.h"
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,7 +23,7 @@ constexpr const char* kIdleSwitch = "--idle";
 constexpr const char* kIdleGuardName = "ZelvarIdle";
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  WriteErrorLine(message);
   return 1;
 }
 
@@ -100,6 +99,9 @@ bool IsIdleRequest(const std::vector<std::string>& args) {
 int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
   const std::optional<std::chrono::milliseconds> duration =
       args.size() == 2 ? ParseIdleDuration(args[1]) : std::nullopt;
+  if (!duration && args.size() == 2 && IsPastTheLongestIdleDuration(args[1])) {
+    return Fail("--idle " + args[1] + " is past the longest duration, " + kLongestIdleDuration);
+  }
   if (!duration) {
     return Fail("--idle takes one duration: minutes (10) or a whole number with s or m (90s, 10m)");
   }
@@ -114,7 +116,9 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
       case GuardResult::AlreadyExists:
         return Fail("--idle is already running for this user");
       case GuardResult::Failed:
-        return Fail("cannot make sure that --idle runs only once: no private runtime folder");
+        // Another user can take the guard's name and folder; that must not
+        // keep this user's --idle from running. Create() has said so.
+        break;
     }
     const std::unique_ptr<IdleSource> source = OpenIdleSource(*duration);
     return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName));
