@@ -163,8 +163,9 @@ class OtherUsersName {
   bool held_ = false;
 };
 
-// The guard's socket name for a program started with `env`.
-std::string SocketNameFor(const Environment& env) {
+// The socket name of the guard `guard` for a program started with `env`.
+std::string SocketNameFor(const Environment& env,
+                          const std::string& guard = "ScreensaverSemaphore") {
   const auto saved = [](const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
@@ -180,7 +181,7 @@ std::string SocketNameFor(const Environment& env) {
   };
   set("XDG_RUNTIME_DIR", env.Get("XDG_RUNTIME_DIR"));
   set("TMPDIR", env.Get("TMPDIR"));
-  const std::string name = platform::GuardSocketName("ScreensaverSemaphore").value();
+  const std::string name = platform::GuardSocketName(guard).value();
   set("XDG_RUNTIME_DIR", runtime);
   set("TMPDIR", tmpdir);
   return name;
@@ -267,6 +268,31 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"TemporaryFolderCannotBeMade", false, false, TemporaryFolder::CannotBeMade, true},
         GuardCase{"NameAndTemporaryFolderTaken", true, false, TemporaryFolder::OtherUsers, false}),
     [](const testing::TestParamInfo<GuardCase>& param_info) { return param_info.param.name; });
+
+// --idle has a guard of its own; where another user holds everything it
+// could be had with, --idle says so in the saver's one line and runs.
+TEST(HostileIdleGuardTest, NoGuardPossibleIsOneLineAndIdleRuns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  SaverSession session;
+  TempDir temporary;
+  Environment env = session.Env();
+  env.Unset("XDG_RUNTIME_DIR").Unset("DBUS_SESSION_BUS_ADDRESS").Unset("WAYLAND_DISPLAY");
+  env.Set("TMPDIR", temporary.path());
+  const std::string folder = temporary.path() + "/zelvar-" + std::to_string(geteuid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(chown(folder.c_str(), OtherUsersName::kNobody, OtherUsersName::kNobody), 0);
+  OtherUsersName squatter(SocketNameFor(env, "ZelvarIdle"));
+  ASSERT_TRUE(squatter.held());
+
+  ChildProcess idle(ZELVAR_EXE, {"--idle", "1s"}, env);
+  ASSERT_TRUE(session.WaitForRain()) << idle.Stderr();
+  EXPECT_EQ(idle.Stderr(),
+            "zelvar: no single-instance guard (its socket name is held by another user or cannot "
+            "be bound, and no private folder can hold its lock file): another saver may run "
+            "beside this one\n");
+  idle.Signal(SIGTERM);
+  EXPECT_EQ(idle.WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
+}
 
 }  // namespace
 }  // namespace zelvar::xtest
