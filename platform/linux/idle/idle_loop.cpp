@@ -173,6 +173,12 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
       }
     }
   } catch (const std::runtime_error& error) {
+    // A call that a termination signal interrupted is no fault of the
+    // source: the signal ends the loop as above, with no line.
+    if (TerminationSignals::Came()) {
+      if (saver) saver->End(signals.Take().value_or(SIGTERM));
+      return 0;
+    }
     WriteLine(settings, error.what());
     return 1;
   }

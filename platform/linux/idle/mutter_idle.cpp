@@ -3,11 +3,13 @@
 #include <systemd/sd-bus.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/linux/answer_limit.h"
 #include "platform/linux/idle/loaded_library.h"
 
 namespace zelvar::platform {
@@ -38,6 +40,10 @@ struct MutterIdle::Bus {
   decltype(sd_bus_get_events)* get_events = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_events);
   decltype(sd_bus_get_timeout)* get_timeout = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_timeout);
   decltype(sd_bus_process)* process = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_process);
+  decltype(sd_bus_set_method_call_timeout)* set_call_timeout =
+      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_set_method_call_timeout);
+  decltype(sd_bus_message_get_sender)* sender_of =
+      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_message_get_sender);
 
   sd_bus* bus = nullptr;
   // The monitor's unique name: its signals are taken from it alone, and
@@ -59,15 +65,24 @@ struct MutterIdle::Bus {
   // one with `why` set when the call failed.
   Reply Call(std::string& why, const char* destination, const char* path, const char* interface,
              const char* member, const char* types, ...) {
-    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
-    sd_bus_message* reply = nullptr;
     va_list args;
     va_start(args, types);
+    Reply reply = CallV(why, nullptr, destination, path, interface, member, types, args);
+    va_end(args);
+    return reply;
+  }
+
+  // Call() with the arguments in `args`; `failure`, when given, is set to
+  // sd-bus's negative errno when the call failed.
+  Reply CallV(std::string& why, int* failure, const char* destination, const char* path,
+              const char* interface, const char* member, const char* types, va_list args) {
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+    sd_bus_message* reply = nullptr;
     const int result =
         callv(bus, destination, path, interface, member, &error, &reply, types, args);
-    va_end(args);
     if (result < 0) {
       why = error.message != nullptr ? error.message : std::strerror(-result);
+      if (failure != nullptr) *failure = result;
       reply = nullptr;
     }
     error_free(&error);
@@ -85,17 +100,21 @@ struct MutterIdle::Bus {
   }
 
   // Calls a method of the monitor that answers with a watch's id.
-  std::uint32_t AddWatch(const char* member, const char* types, std::uint64_t interval_ms) {
+  std::uint32_t AddWatch(const char* member, const char* types, ...) {
     std::string why;
+    int failure = 0;
+    va_list args;
+    va_start(args, types);
     const Reply reply =
-        types[0] == '\0'
-            ? Call(why, owner.c_str(), kMonitorPath, kMonitorName, member, "")
-            : Call(why, owner.c_str(), kMonitorPath, kMonitorName, member, types, interval_ms);
+        CallV(why, &failure, owner.c_str(), kMonitorPath, kMonitorName, member, types, args);
+    va_end(args);
     std::uint32_t id = 0;
-    if (!reply || read(reply.get(), "u", &id) < 0) {
-      throw std::runtime_error(std::string("mutter's idle monitor refused ") + member + ": " + why);
+    if (reply && read(reply.get(), "u", &id) >= 0) return id;
+    if (failure == -ETIMEDOUT) {
+      throw std::runtime_error(std::string("mutter's idle monitor did not answer ") + member +
+                               " within " + std::to_string(kFirstAnswerLimit.count()) + " s");
     }
-    return id;
+    throw std::runtime_error(std::string("mutter's idle monitor refused ") + member + ": " + why);
   }
 };
 
@@ -126,6 +145,11 @@ int OnNameOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
   const char* name = nullptr;
   const char* old_owner = nullptr;
   const char* new_owner = nullptr;
+  // Any client may send this signal to us directly; only the bus's own
+  // says who owns a name. (A unicast signal reaches us whatever the match
+  // rule's sender.)
+  const char* sender = state.sender_of(message);
+  if (sender == nullptr || std::strcmp(sender, kBusName) != 0) return 0;
   if (state.read(message, "sss", &name, &old_owner, &new_owner) < 0) return 0;
   if (std::strcmp(name, kMonitorName) == 0 && state.owner != new_owner) state.owner_lost = true;
   return 0;
@@ -140,6 +164,12 @@ MutterIdle::MutterIdle() : bus_(std::make_unique<Bus>()) {
     state.bus = nullptr;
     throw std::runtime_error("no session bus");
   }
+  // Each call's answer, the first ones above all, is waited for no longer
+  // than a connection's first answer: a monitor that took the call and
+  // never answers is then given up (25 s by default).
+  const auto limit_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(kFirstAnswerLimit).count();
+  state.set_call_timeout(state.bus, static_cast<std::uint64_t>(limit_us));
   const std::optional<std::string> owner = state.OwnerOf(kMonitorName);
   if (!owner) throw std::runtime_error(std::string("no ") + kMonitorName + " on the session bus");
   state.owner = *owner;
@@ -193,7 +223,7 @@ std::vector<IdleChange> MutterIdle::Process(short) {
   if (state.owner_lost) throw std::runtime_error("mutter's idle monitor has left the session bus");
   if (state.want_active_watch) {
     state.want_active_watch = false;
-    state.active_watch = state.AddWatch("AddUserActiveWatch", "", 0);
+    state.active_watch = state.AddWatch("AddUserActiveWatch", "");
   }
   std::vector<IdleChange> changes;
   changes.swap(state.changes);

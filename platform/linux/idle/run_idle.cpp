@@ -27,6 +27,14 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// A probe's failure: its reason, kept for the line said when no source
+// answers. Once a termination signal has come, the search ends instead (the
+// failure may be the call it interrupted): rethrows. Call from a handler.
+void NoteFailure(std::vector<std::string>& reasons, const std::runtime_error& error) {
+  if (TerminationSignals::Came()) throw;
+  reasons.push_back(error.what());
+}
+
 // Finds the session's idle source and starts watching it; throws
 // std::runtime_error naming everything it looked for when none answers.
 std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds duration) {
@@ -42,7 +50,7 @@ std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds duration) {
         wayland = std::make_unique<WaylandIdle>();
       } catch (const std::runtime_error& error) {
         wayland_missing = error.what();
-        reasons.push_back(*wayland_missing);
+        NoteFailure(reasons, error);
       }
     }
     if (!wayland) return false;
@@ -51,12 +59,16 @@ std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds duration) {
     return false;
   };
   IdleProbes probes;
+  // The monitor is asked for its watch here: one that never answers is
+  // given up for the next source.
   probes.mutter = [&] {
     try {
       mutter = std::make_unique<MutterIdle>();
+      mutter->Watch(duration);
       return true;
     } catch (const std::runtime_error& error) {
-      reasons.push_back(error.what());
+      mutter.reset();
+      NoteFailure(reasons, error);
       return false;
     }
   };
@@ -69,7 +81,7 @@ std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds duration) {
       x11 = std::make_unique<ScreenSaverIdle>(duration);
       return true;
     } catch (const std::runtime_error& error) {
-      reasons.push_back(error.what());
+      NoteFailure(reasons, error);
       return false;
     }
   };
@@ -78,7 +90,6 @@ std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds duration) {
   if (!kind) throw std::runtime_error(NoIdleSourceMessage(reasons));
   switch (*kind) {
     case IdleSourceKind::Mutter:
-      mutter->Watch(duration);
       return mutter;
     case IdleSourceKind::ExtIdleNotify:
     case IdleSourceKind::KdeIdle:
@@ -120,7 +131,15 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
         // keep this user's --idle from running. Create() has said so.
         break;
     }
-    const std::unique_ptr<IdleSource> source = OpenIdleSource(*duration);
+    std::unique_ptr<IdleSource> source;
+    try {
+      source = OpenIdleSource(*duration);
+    } catch (const std::runtime_error&) {
+      // A signal interrupts a source's first call: not an error of the
+      // source; the caller ends by the signal.
+      if (TerminationSignals::Came()) return 0;
+      throw;
+    }
     return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName));
   } catch (const std::runtime_error& error) {
     return Fail(error.what());
