@@ -6,6 +6,7 @@
 #include "tests/wayland/harness/silent_compositor.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
@@ -86,6 +87,46 @@ INSTANTIATE_TEST_SUITE_P(
                     SilentCase{"SaverAlone", "/s", false, "cannot show the saver full screen"},
                     SilentCase{"AboutAlone", "/c", false, "cannot show the About window"}),
     [](const testing::TestParamInfo<SilentCase>& param_info) { return param_info.param.name; });
+
+// --idle's Wayland idle source has the same limit: past it, the next source
+// (the X server's idle time) serves; a signal while it waits ends --idle by
+// that signal.
+class SilentCompositorIdleTest : public testing::Test {
+ protected:
+  xtest::Environment Env() const {
+    xtest::Environment env;
+    env.Unset("ZELVAR_BACKEND")
+        .Unset("XSCREENSAVER_WINDOW")
+        .Unset("DBUS_SESSION_BUS_ADDRESS")
+        .Set("WAYLAND_DISPLAY", silent_.socket_path())
+        .Set("XDG_RUNTIME_DIR", run_dir_.path())
+        .Set("DISPLAY", xvfb_.display_name());
+    return env;
+  }
+
+  SilentCompositor silent_;
+  xtest::TempDir run_dir_;
+  xtest::XvfbServer xvfb_;
+};
+
+TEST_F(SilentCompositorIdleTest, IdleGivesUpOnItAndWatchesTheXServer) {
+  xtest::XClient client(xvfb_.display_name());
+  ChildProcess idle(ZELVAR_EXE, {"--idle", "1s"}, Env());
+  // The saver it starts meets the same silent compositor, then runs on X11.
+  EXPECT_TRUE(xtest::WaitUntil(
+                  [&] { return !idle.Running() || !client.OverrideRedirectWindows().empty(); }) &&
+              idle.Running())
+      << idle.Stderr();
+  EXPECT_EQ(idle.Stderr(), "");
+}
+
+TEST_F(SilentCompositorIdleTest, ASignalWhileIdleWaitsForItEndsIdleByIt) {
+  ChildProcess idle(ZELVAR_EXE, {"--idle", "1s"}, Env());
+  ASSERT_TRUE(xtest::WaitUntil([&] { return silent_.accepted() >= 1; }));
+  idle.Signal(SIGTERM);
+  EXPECT_EQ(idle.WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
+  EXPECT_EQ(idle.Stderr(), "");
+}
 
 }  // namespace
 }  // namespace zelvar::wtest

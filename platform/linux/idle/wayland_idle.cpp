@@ -1,8 +1,12 @@
 #include "platform/linux/idle/wayland_idle.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <wayland-client.h>
 
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -10,6 +14,9 @@
 
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "kde-idle-client-protocol.h"
+#include "platform/linux/answer_limit.h"
+#include "platform/linux/signals.h"
+#include "platform/platform.h"
 
 namespace zelvar::platform {
 namespace {
@@ -43,6 +50,59 @@ void OnKdeResumed(void* data, org_kde_kwin_idle_timeout*) {
 }
 const org_kde_kwin_idle_timeout_listener kKdeListener = {OnKdeIdle, OnKdeResumed};
 
+void LogWayland(const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  std::string line(text);
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  WriteErrorLine("libwayland: " + line);
+}
+
+// The first round trip, for no longer than kFirstAnswerLimit: a compositor
+// that took the connection and never answers is given up for the next
+// source. Returns false when it did not answer in time or the connection
+// broke; throws when a termination signal came meanwhile.
+bool RoundtripWithinLimit(wl_display* display) {
+  bool done = false;
+  wl_callback* sync = wl_display_sync(display);
+  static constexpr wl_callback_listener kSync = {
+      .done = [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+  wl_callback_add_listener(sync, &kSync, &done);
+  const auto deadline = std::chrono::steady_clock::now() + kFirstAnswerLimit;
+  bool ok = true;
+  while (ok && !done) {
+    if (TerminationSignals::Came()) {
+      wl_callback_destroy(sync);
+      throw std::runtime_error("interrupted by a signal");
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    while (ok && wl_display_prepare_read(display) != 0) {
+      ok = wl_display_dispatch_pending(display) >= 0;
+    }
+    if (!ok || done) {
+      if (ok) wl_display_cancel_read(display);
+      break;
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(display);
+      ok = false;
+      break;
+    }
+    pollfd in{wl_display_get_fd(display), POLLIN, 0};
+    // A signal ends the poll early (EINTR); the loop then looks at it.
+    if (poll(&in, 1, static_cast<int>(left.count())) > 0) {
+      ok = wl_display_read_events(display) >= 0;
+    } else {
+      wl_display_cancel_read(display);
+    }
+    ok = ok && wl_display_dispatch_pending(display) >= 0;
+  }
+  wl_callback_destroy(sync);
+  return ok && done;
+}
+
 [[noreturn]] void ThrowLost() {
   throw std::runtime_error(std::string("the Wayland compositor has gone: ") + std::strerror(errno));
 }
@@ -52,16 +112,27 @@ const org_kde_kwin_idle_timeout_listener kKdeListener = {OnKdeIdle, OnKdeResumed
 WaylandIdle::WaylandIdle() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   if (name == nullptr || *name == '\0') throw std::runtime_error("WAYLAND_DISPLAY is not set");
+  wl_log_set_handler_client(LogWayland);
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
     throw std::runtime_error(std::string("cannot reach the Wayland compositor \"") + name + "\"");
   }
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistryListener, this);
-  if (wl_display_roundtrip(display_) < 0) {
+  bool answered = false;
+  try {
+    answered = RoundtripWithinLimit(display_);
+  } catch (const std::runtime_error&) {
     wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
-    throw std::runtime_error(std::string("the Wayland compositor \"") + name + "\" did not answer");
+    throw;
+  }
+  if (!answered) {
+    wl_registry_destroy(registry_);
+    wl_display_disconnect(display_);
+    throw std::runtime_error(std::string("the Wayland compositor \"") + name +
+                             "\" did not answer within " +
+                             std::to_string(kFirstAnswerLimit.count()) + " s");
   }
 }
 
