@@ -1,10 +1,12 @@
 // The Linux program's entry: closed standard streams replaced first; --help,
 // --version and --idle before anything else (--idle runs the saver as a child
 // process of its own); then the invocation read once, the backend it asks
-// for, and the core. A saver that a termination signal closed ends by that
-// signal once everything is torn down, so that its parent sees how it ended.
+// for, and the core. The termination signals are caught from before the
+// first connection: a saver that a signal closed ends by that signal once
+// everything is torn down, so that its parent sees how it ended.
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     std::fputs(text->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  // Held until the process ends, so that a signal's watchdog stays armed
+  // through the whole clean-up, the last connection's closing included.
+  const std::shared_ptr<zelvar::platform::TerminationSignals> signals =
+      zelvar::platform::HoldTerminationSignals();
   if (zelvar::platform::IsIdleRequest(args)) {
     const int status = zelvar::platform::RunIdle(args, argc > 0 ? argv[0] : "zelvar");
     zelvar::platform::EndByTakenSignal();

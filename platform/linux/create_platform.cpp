@@ -64,8 +64,7 @@ std::unique_ptr<Platform> CreatePlatform(const Invocation& invocation) {
   };
   probes.x_server = [&] {
     x11 = std::make_unique<X11Platform>();
-    const char* display = std::getenv("DISPLAY");
-    if (IsSet(display)) x11_missing = std::string("cannot open display \"") + display + "\"";
+    if (IsSet(std::getenv("DISPLAY")) && !x11->has_display()) x11_missing = x11->display_error();
     return x11->has_display();
   };
 
@@ -75,6 +74,9 @@ std::unique_ptr<Platform> CreatePlatform(const Invocation& invocation) {
   }
   if (*chosen == LinuxBackend::X11) {
     connection.reset();
+    // A preview or a hosted saver runs on X11 even with no server (it ends
+    // at once); a server that is there and does not answer is said.
+    if (x11 && x11->display_silent()) throw std::runtime_error(x11->display_error());
     if (!x11) return CreateX11Platform();
     return x11;
   }

@@ -27,10 +27,37 @@ bool installed[std::size(kSignals)] = {};
 volatile std::sig_atomic_t taken_signal = 0;
 // Whether one came while the live instance lives; cleared by each new one.
 volatile std::sig_atomic_t came_since_installed = 0;
+// The child that ends with this process; -1 for none.
+std::atomic<pid_t> dependent_child{-1};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a signal handler");
+// SIGALRM's disposition before the watchdog took it, while an instance lives.
+struct sigaction previous_alarm;
+volatile std::sig_atomic_t alarm_taken = 0;
+
+// The clean-up took longer than kCleanUpGraceSeconds: something it waits
+// on does not answer. Ends the process by the signal it took, as
+// EndByTakenSignal does, with only what is safe in a handler.
+extern "C" void OnCleanUpOverdue(int) {
+  const int number = taken_signal;
+  if (number == 0) return;
+  EndChildWithThisProcess();
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(number, &default_action, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  sigaddset(&mask, number);
+  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
+  raise(number);
+  _exit(128 + number);
+}
 
 extern "C" void OnTerminationSignal(int number) {
   const int saved = errno;
   if (taken_signal == 0) taken_signal = number;
+  // The first one since the instance was made starts the watchdog.
+  if (came_since_installed == 0 && alarm_taken != 0) alarm(kCleanUpGraceSeconds);
   came_since_installed = 1;
   const int fd = signal_write_fd.load();
   if (fd >= 0) {
@@ -55,6 +82,14 @@ TerminationSignals::TerminationSignals() {
   write_fd_ = fds[1];
   came_since_installed = 0;
   signal_write_fd.store(write_fd_);
+  {
+    struct sigaction watchdog {};
+    watchdog.sa_handler = OnCleanUpOverdue;
+    sigemptyset(&watchdog.sa_mask);
+    // Not restarted: a call the watchdog interrupts has no business going on.
+    watchdog.sa_flags = 0;
+    alarm_taken = sigaction(SIGALRM, &watchdog, &previous_alarm) == 0 ? 1 : 0;
+  }
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction current {};
     sigaction(kSignals[i], nullptr, &current);
@@ -72,6 +107,12 @@ TerminationSignals::~TerminationSignals() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     if (installed[i]) sigaction(kSignals[i], &previous[i], nullptr);
     installed[i] = false;
+  }
+  // The process lives on without the handlers (a test does): no watchdog.
+  if (alarm_taken != 0) {
+    alarm_taken = 0;
+    alarm(0);
+    sigaction(SIGALRM, &previous_alarm, nullptr);
   }
   signal_write_fd.store(-1);
   came_since_installed = 0;
@@ -102,6 +143,15 @@ std::shared_ptr<TerminationSignals> HoldTerminationSignals() {
     live = signals;
   }
   return signals;
+}
+
+void EndWithThisProcess(pid_t child) {
+  dependent_child.store(child);
+}
+
+void EndChildWithThisProcess() {
+  const pid_t child = dependent_child.load();
+  if (child > 0) kill(child, SIGTERM);
 }
 
 void EndByTakenSignal() {

@@ -11,6 +11,16 @@
 // pipe. Child processes inherit neither the handlers (exec resets them) nor a
 // blocked signal mask, as they would with signalfd. A signal the process was
 // started with ignored (nohup) stays ignored.
+//
+// The clean-up may itself wait on a server that no longer answers (a
+// stopped X server, a hung compositor), and a signal may come while no loop
+// is there to take it (Xlib or libwayland blocked inside a call): the first
+// signal therefore also starts a watchdog (SIGALRM, kCleanUpGrace). Should
+// the process still live when it fires, the handler ends the saver child
+// (EndWithThisProcess), puts back the signal's default action and raises it,
+// from the handler: nothing else is safe there.
+
+#include <sys/types.h>
 
 #include <memory>
 #include <optional>
@@ -40,6 +50,18 @@ class TerminationSignals {
   int read_fd_ = -1;
   int write_fd_ = -1;
 };
+
+// How long the clean-up after a termination signal may take before the
+// process ends by that signal regardless. The clean-up of every mode takes
+// milliseconds where its servers answer.
+inline constexpr unsigned kCleanUpGraceSeconds = 2;
+
+// A child process (the saver --idle started) that must not outlive this
+// one: a process that ends without its clean-up (the watchdog above, a lost
+// X connection) sends it SIGTERM first. -1: none.
+void EndWithThisProcess(pid_t child);
+// Sends the child above SIGTERM, if any; safe in a signal handler.
+void EndChildWithThisProcess();
 
 // The live instance, made (handlers installed) when none lives; each loop
 // of the process holds it, so that a second loop (a platform made inside

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "layer-shell-client-protocol.h"
+#include "platform/linux/answer_limit.h"
 #include "platform/wayland/output_scale.h"
 #include "platform/wayland/wl_library_log.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -33,7 +34,6 @@ constexpr std::uint32_t kDecorationVersion = 1;
 constexpr std::uint32_t kActivationVersion = 1;
 
 // How long the compositor may take to answer the first requests.
-constexpr std::chrono::seconds kFirstAnswerLimit{5};
 
 // Lets go of an output: wl_output.release tells the compositor, where the
 // version has it; before that the proxy can only be destroyed on our side.

@@ -170,7 +170,8 @@ class WlConnection {
   void KeyEvent(std::uint32_t key, bool pressed);
   void Queue(WlInputEvent event) { input_.push_back(event); }
   // Roundtrip() that gives up at `deadline`: false then, or when the
-  // connection breaks; answered_ tells which.
+  // connection breaks; answered_ tells which. For the first answers only:
+  // a termination signal meanwhile ends the process by it.
   bool RoundtripBy(std::chrono::steady_clock::time_point deadline);
 
   wl_display* display_ = nullptr;

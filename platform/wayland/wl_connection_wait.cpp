@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/linux/signals.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {
@@ -64,6 +65,9 @@ bool WlConnection::RoundtripBy(std::chrono::steady_clock::time_point deadline) {
   wl_callback_add_listener(sync, &kSync, &done);
   bool ok = true;
   while (!done) {
+    // Only the first answers are waited for so: nothing is shown yet, and a
+    // signal (which ends the poll early) ends the process by it at once.
+    if (TerminationSignals::Came()) EndByTakenSignal();
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;

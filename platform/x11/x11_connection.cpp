@@ -8,6 +8,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/linux/signals.h"
+#include "platform/x11/x11_open_display.h"
+
 namespace zelvar::platform {
 namespace {
 
@@ -25,6 +28,8 @@ int RecordError(Display*, XErrorEvent* event) {
   // again, so the process leaves without them.
   static const char kMessage[] = "zelvar: lost the connection to the X server\n";
   [[maybe_unused]] const auto written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  // The saver --idle started dies with it, as it would by a signal.
+  EndChildWithThisProcess();
   _exit(1);
 }
 
@@ -47,7 +52,7 @@ X11Connection::X11Connection() {
   InstallX11ErrorHandlers();
   const std::string name = DisplayName();
   if (name.empty()) throw std::runtime_error("cannot open display: DISPLAY is not set");
-  display_ = XOpenDisplay(name.c_str());
+  display_ = OpenDisplayWithinLimit(name);
   if (display_ == nullptr) throw std::runtime_error("cannot open display \"" + name + "\"");
   screen_ = DefaultScreen(display_);
 }

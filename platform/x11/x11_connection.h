@@ -11,7 +11,8 @@ namespace zelvar::platform {
 class X11Connection {
  public:
   // Opens $DISPLAY; throws std::runtime_error ("cannot open display ...")
-  // when there is no server to talk to.
+  // when there is no server to talk to, or when it takes the connection and
+  // does not answer within a few seconds.
   X11Connection();
   ~X11Connection();
   X11Connection(const X11Connection&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/x11/x11_foreign_window.h"
 #include "platform/x11/x11_form_window.h"
 #include "platform/x11/x11_graphics.h"
+#include "platform/x11/x11_open_display.h"
 #include "platform/x11/x11_saver_window.h"
 
 namespace zelvar::platform {
@@ -20,6 +21,9 @@ X11Platform::X11Platform() : loop_(*this, *this) {
   InstallX11ErrorHandlers();
   try {
     connection_ = std::make_shared<X11Connection>();
+  } catch (const X11NoAnswer& error) {
+    display_error_ = error.what();
+    display_silent_ = true;
   } catch (const std::runtime_error& error) {
     display_error_ = error.what();
   }

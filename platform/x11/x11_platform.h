@@ -71,6 +71,11 @@ class X11Platform final : public Platform, private LoopSource {
   // --- For the other X11 parts -------------------------------------------------
   // Whether a server is connected.
   bool has_display() const;
+  // Why there is no connection, when has_display() is false.
+  const std::string& display_error() const { return display_error_; }
+  // Whether the server took the connection and did not answer in time (a
+  // server that is there, stopped or hung), rather than being absent.
+  bool display_silent() const { return display_silent_; }
   // The connection; throws std::runtime_error ("cannot open display ...")
   // when there is none.
   Display* display();
@@ -108,6 +113,7 @@ class X11Platform final : public Platform, private LoopSource {
 
   std::shared_ptr<X11Connection> connection_;
   std::string display_error_;  // why there is no connection
+  bool display_silent_ = false;
   HeldGuards guards_;
   std::map<::Window, X11WindowHandler*> handlers_;
   X11SaverWindow* saver_ = nullptr;  // the live saver, in its own window or a host's

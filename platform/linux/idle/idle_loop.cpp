@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // readable when it ends (so the loop needs no SIGCHLD handler).
 class SaverChild {
  public:
-  SaverChild(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+  SaverChild(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) { EndWithThisProcess(pid); }
   ~SaverChild() { End(SIGTERM); }
   SaverChild(const SaverChild&) = delete;
   SaverChild& operator=(const SaverChild&) = delete;
@@ -40,6 +40,7 @@ class SaverChild {
     if (pid_ < 0) return;
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
+    EndWithThisProcess(-1);
     pid_ = -1;
     close(pidfd_);
   }

@@ -118,8 +118,8 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
   }
   try {
     // Before anything that can take a while, so that a signal meanwhile
-    // ends this cleanly too.
-    TerminationSignals signals;
+    // ends this cleanly too (the program's entry holds them already).
+    const std::shared_ptr<TerminationSignals> signals = HoldTerminationSignals();
     HeldGuards guards;
     switch (guards.Create(kIdleGuardName)) {
       case GuardResult::Created:
@@ -140,7 +140,7 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
       if (TerminationSignals::Came()) return 0;
       throw;
     }
-    return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName));
+    return RunIdleLoop(*source, *signals, SaverLoopSettings(*duration, argv0, kProgramName));
   } catch (const std::runtime_error& error) {
     return Fail(error.what());
   }

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_open_display.h"
+
 namespace zelvar::platform {
 namespace {
 
@@ -28,7 +31,10 @@ ScreenSaverIdle::ScreenSaverIdle(std::chrono::milliseconds duration) : duration_
   calls_ = std::make_unique<Calls>();
   calls_->query_extension = ZELVAR_LIBRARY_FUNCTION(*library_, XScreenSaverQueryExtension);
   calls_->query_info = ZELVAR_LIBRARY_FUNCTION(*library_, XScreenSaverQueryInfo);
-  display_ = XOpenDisplay(name);
+  // Xlib's own handlers would write lines of their own and, on a lost
+  // connection, end the process without the saver it started.
+  InstallX11ErrorHandlers();
+  display_ = OpenDisplayWithinLimit(name);
   if (display_ == nullptr)
     throw std::runtime_error(std::string("cannot open display \"") + name + "\"");
   int event_base = 0;
