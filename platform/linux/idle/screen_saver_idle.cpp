@@ -69,7 +69,12 @@ pollfd ScreenSaverIdle::Prepare(int& timeout_ms) {
 }
 
 std::vector<IdleChange> ScreenSaverIdle::Process(short revents) {
-  if ((revents & (POLLHUP | POLLERR)) != 0) throw std::runtime_error("the X server has gone");
+  if ((revents & (POLLHUP | POLLERR)) != 0) {
+    // Closing it would be one more call into Xlib on a dead connection,
+    // and its handler's line after this one.
+    display_ = nullptr;
+    throw std::runtime_error("lost the connection to the X server");
+  }
   // Nothing is selected, but errors and events must not pile up.
   while (XPending(display_) > 0) {
     XEvent event;
