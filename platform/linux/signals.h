@@ -54,7 +54,7 @@ class TerminationSignals {
 // How long the clean-up after a termination signal may take before the
 // process ends by that signal regardless. The clean-up of every mode takes
 // milliseconds where its servers answer.
-inline constexpr unsigned kCleanUpGraceSeconds = 2;
+inline constexpr unsigned kCleanUpGraceSeconds = 3;
 
 // A child process (the saver --idle started) that must not outlive this
 // one: a process that ends without its clean-up (the watchdog above, a lost

@@ -72,5 +72,20 @@ TEST(TerminationSignalsDeathTest, TheTakenSignalEndsTheProcessByItsDefaultAction
   }
 }
 
+// A clean-up that never ends (a call into a server that does not answer):
+// the process still ends by the signal it took, soon after.
+TEST(TerminationSignalsDeathTest, ACleanUpThatNeverEndsIsCutShortByTheSignal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TerminationSignals signals;
+        raise(SIGTERM);
+        signals.Take();
+        // As a blocked read on a stopped server: only a signal ends this.
+        while (true) pause();
+      },
+      testing::KilledBySignal(SIGTERM), "");
+}
+
 }  // namespace
 }  // namespace zelvar::platform
