@@ -86,8 +86,9 @@ TerminationSignals::TerminationSignals() {
     struct sigaction watchdog {};
     watchdog.sa_handler = OnCleanUpOverdue;
     sigemptyset(&watchdog.sa_mask);
-    // Not restarted: a call the watchdog interrupts has no business going on.
-    watchdog.sa_flags = 0;
+    // It returns only for an alarm that is not its own (no signal taken):
+    // the call it interrupted goes on.
+    watchdog.sa_flags = SA_RESTART;
     alarm_taken = sigaction(SIGALRM, &watchdog, &previous_alarm) == 0 ? 1 : 0;
   }
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
