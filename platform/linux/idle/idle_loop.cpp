@@ -129,6 +129,9 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
       recheck_at = Clock::now() + settings.inhibited_recheck;
       return;
     }
+    // A signal that came during the question (which it cut short) ends
+    // the loop at its next look: no saver for a moment in between.
+    if (TerminationSignals::Came()) return;
     saver = StartSaver(settings);
   };
 
