@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
   mutter kwin-wayland breeze cage dbus-daemon
+  gnome-shell gnome-session gjs python3-gi gir1.2-glib-2.0 libglib2.0-bin
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db
