@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/handler_errors.h"
+#include "platform/linux/session_lock/session_lock_watch.h"
 #include "platform/linux/signals.h"
 
 namespace zelvar::platform {
@@ -79,6 +80,22 @@ void LinuxLoop::FireTimer() {
   }
 }
 
+void LinuxLoop::WatchSessionLock() {
+  if (lock_watch_tried_) return;
+  lock_watch_tried_ = true;
+  lock_watch_ = SessionLockWatch::Open();
+  if (lock_watch_) lock_watch_->AlsoWakeOn(signals_->fd());
+}
+
+void LinuxLoop::TakeSessionLock(bool saver_run) {
+  lock_watch_->Process();
+  // Left pending through a modal box, for the saver's own loop.
+  if (!saver_run || saver_ == nullptr || !saver_->FollowsSessionLock()) return;
+  if (!lock_watch_->TakeLockCame()) return;
+  LoopSaver* saver = saver_;
+  Guarded([saver] { saver->SessionLocked(); }, true);
+}
+
 void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
   const LoopGuard guard = [this, saver_run](const std::function<void()>& call) {
     Guarded(call, saver_run);
@@ -97,6 +114,7 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     if (saver_run && saver_ != nullptr && saver_->TakeActivation()) {
       LoopSaver* saver = saver_;
       guard([saver] { saver->Activate(); });
+      if (saver_ != nullptr && saver_->FollowsSessionLock()) WatchSessionLock();
       continue;
     }
     if (source_.DispatchPending(guard)) continue;
@@ -113,7 +131,14 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     }
     source_.BeforeWait(guard);
     if (done()) break;
-    source_.Wait(timeout_ms, signals_->fd());
+    if (!lock_watch_) {
+      source_.Wait(timeout_ms, signals_->fd());
+      continue;
+    }
+    // The watch's descriptor also wakes on the signals'.
+    const int wake_fd = lock_watch_->Prepare(timeout_ms).fd;
+    source_.Wait(timeout_ms, wake_fd);
+    TakeSessionLock(saver_run);
   }
 }
 
