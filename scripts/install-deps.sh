@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
   mutter kwin-wayland breeze cage dbus-daemon
+  python3-gi libglib2.0-bin swaylock swayidle libpam-wrapper
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db

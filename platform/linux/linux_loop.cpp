@@ -1,11 +1,15 @@
 #include "platform/linux/linux_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "platform/handler_errors.h"
 #include "platform/linux/session_lock/session_lock_watch.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/stop_request.h"
+#include "platform/linux/wake_set.h"
 
 namespace zelvar::platform {
 
@@ -84,7 +88,31 @@ void LinuxLoop::WatchSessionLock() {
   if (lock_watch_tried_) return;
   lock_watch_tried_ = true;
   lock_watch_ = SessionLockWatch::Open();
-  if (lock_watch_) lock_watch_->AlsoWakeOn(signals_->fd());
+  if (!lock_watch_) return;
+  int timeout_ms = -1;
+  Wake().Set(lock_watch_->Prepare(timeout_ms).fd, POLLIN);
+}
+
+WakeSet& LinuxLoop::Wake() {
+  if (!wake_) {
+    wake_ = std::make_unique<WakeSet>();
+    wake_->Set(signals_->fd(), POLLIN);
+  }
+  return *wake_;
+}
+
+void LinuxLoop::AcceptStopRequests(int listen_fd) {
+  if (listen_fd < 0 || stop_requests_) return;
+  stop_requests_ = std::make_unique<StopRequests>(listen_fd, Wake());
+}
+
+void LinuxLoop::TakeStopRequest() {
+  if (!stop_requests_->Process()) return;
+  if (saver_ != nullptr) {
+    LoopSaver* saver = saver_;
+    Guarded([saver] { saver->CloseRequest(); }, true);
+  }
+  quit_ = true;
 }
 
 void LinuxLoop::TakeSessionLock(bool saver_run) {
@@ -131,14 +159,15 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     }
     source_.BeforeWait(guard);
     if (done()) break;
-    if (!lock_watch_) {
+    if (!wake_) {
       source_.Wait(timeout_ms, signals_->fd());
       continue;
     }
-    // The watch's descriptor also wakes on the signals'.
-    const int wake_fd = lock_watch_->Prepare(timeout_ms).fd;
-    source_.Wait(timeout_ms, wake_fd);
-    TakeSessionLock(saver_run);
+    if (lock_watch_) lock_watch_->Prepare(timeout_ms);
+    source_.Wait(timeout_ms, wake_->fd());
+    if (lock_watch_) TakeSessionLock(saver_run);
+    // Left waiting through a modal box, for the saver's own loop.
+    if (stop_requests_ && saver_run) TakeStopRequest();
   }
 }
 

@@ -17,7 +17,9 @@ namespace zelvar::platform {
 
 class Platform;
 class SessionLockWatch;
+class StopRequests;
 class TerminationSignals;
+class WakeSet;
 
 // What the loop drives in a saver, whether it has a window of its own or
 // draws in a host's.
@@ -125,6 +127,9 @@ class LinuxLoop {
   // handler's escaped error goes to Platform::ShowError.
   void Run();
   void Terminate() { quit_ = true; }
+  // The saver's guard socket (-1: none): a stop request from this user
+  // that comes on it closes the saver as a termination signal does.
+  void AcceptStopRequests(int listen_fd);
   // A modal loop (an error box's): until `done` or a termination signal, no
   // timer, no activation; the signal is left for Run() to take (and for
   // EndByTakenSignal()); escaped errors are written to standard error.
@@ -138,6 +143,8 @@ class LinuxLoop {
   void FireTimer();
   void WatchSessionLock();
   void TakeSessionLock(bool saver_run);
+  void TakeStopRequest();
+  WakeSet& Wake();
 
   Platform& platform_;
   LoopSource& source_;
@@ -148,6 +155,10 @@ class LinuxLoop {
   // not wait for libsystemd; null when no bus can tell a lock.
   std::unique_ptr<SessionLockWatch> lock_watch_;
   bool lock_watch_tried_ = false;
+  // What the backend's wait watches beside its connection once there is
+  // more than the signals; null until then.
+  std::unique_ptr<WakeSet> wake_;
+  std::unique_ptr<StopRequests> stop_requests_;
   bool quit_ = false;
 };
 

@@ -378,13 +378,6 @@ SessionLockWatch::SessionLockWatch(std::unique_ptr<State> state) : state_(std::m
 
 SessionLockWatch::~SessionLockWatch() = default;
 
-void SessionLockWatch::AlsoWakeOn(int fd) {
-  epoll_event event{};
-  event.events = EPOLLIN;
-  event.data.fd = fd;
-  epoll_ctl(state_->epoll_fd, EPOLL_CTL_ADD, fd, &event);
-}
-
 pollfd SessionLockWatch::Prepare(int& timeout_ms) {
   State& state = *state_;
   const SessionLockCalls& sd = *state.sd;

@@ -28,9 +28,6 @@ class SessionLockWatch {
   SessionLockWatch(const SessionLockWatch&) = delete;
   SessionLockWatch& operator=(const SessionLockWatch&) = delete;
 
-  // The descriptor makes the caller's wait end also when `fd` is readable,
-  // for a loop that can wait on one extra descriptor only.
-  void AlsoWakeOn(int fd);
   // Before each wait: the descriptor to poll (for POLLIN), the longest wait
   // lowered from `timeout_ms` (-1: forever) when a bus needs a time limit.
   pollfd Prepare(int& timeout_ms);
