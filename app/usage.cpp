@@ -13,6 +13,8 @@ constexpr const char* kUsage =
     "       zelvar --idle DURATION    start the full-screen rain whenever the session\n"
     "                                 has been idle for DURATION: minutes (10), or a\n"
     "                                 whole number with s or m (90s, 10m)\n"
+    "       zelvar --stop             end this user's full-screen rain and wait\n"
+    "                                 until it is gone (for lock scripts)\n"
     "\n"
     "Only the first letter of the switch counts (/s, -S, s, /c:1234, preview).\n"
     "WINDOW is decimal, or hexadecimal behind 0x, x or $; ID is decimal, or\n"

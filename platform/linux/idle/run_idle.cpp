@@ -117,7 +117,9 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
         return Fail("cannot make sure that --idle runs only once: no private runtime folder");
     }
     const std::unique_ptr<IdleSource> source = OpenIdleSource(*duration);
-    return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName));
+    const std::unique_ptr<SessionLockWatch> lock = SessionLockWatch::Open();
+    return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName),
+                       lock.get());
   } catch (const std::runtime_error& error) {
     return Fail(error.what());
   }
