@@ -131,6 +131,10 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
       recheck_at = Clock::now() + settings.inhibited_recheck;
       return;
     }
+    if (settings.may_start && !settings.may_start()) {
+      spend_period();
+      return;
+    }
     saver = StartSaver(settings);
   };
 

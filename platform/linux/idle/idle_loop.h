@@ -13,6 +13,7 @@
 // compositor that honours inhibitors itself does.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct IdleLoopSettings {
   std::chrono::milliseconds inhibited_recheck = kInhibitedRecheck;
   // The first word of its messages.
   std::string program_name;
+  // Asked just before each saver would start; false skips that start, as a
+  // lock does (the idle period counts as spent). Empty: always starts.
+  std::function<bool()> may_start;
 };
 
 // The saver as --idle starts it: this program, with /s.

@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/linux/idle/desktop_delay.h"
+#include "platform/linux/idle/gnome_overview.h"
 #include "platform/linux/idle/idle_duration.h"
 #include "platform/linux/idle/idle_loop.h"
 #include "platform/linux/idle/idle_source_choice.h"
@@ -98,10 +101,19 @@ bool IsIdleRequest(const std::vector<std::string>& args) {
 }
 
 int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
+  // Read only here: the saver's own start-up reads no desktop settings.
+  const std::optional<DesktopDelay> desktop = args.size() <= 2 ? ReadDesktopDelay() : std::nullopt;
   const std::optional<std::chrono::milliseconds> duration =
-      args.size() == 2 ? ParseIdleDuration(args[1]) : std::nullopt;
+      args.size() == 1   ? DefaultIdleDuration(desktop)
+      : args.size() == 2 ? ParseIdleDuration(args[1])
+                         : std::nullopt;
   if (!duration) {
     return Fail("--idle takes one duration: minutes (10) or a whole number with s or m (90s, 10m)");
+  }
+  if (args.size() == 2) {
+    if (const std::optional<std::string> late = LateDurationWarning(args[1], *duration, desktop)) {
+      std::fprintf(stderr, "%s: %s\n", kProgramName, late->c_str());
+    }
   }
   try {
     // Before anything that can take a while, so that a signal meanwhile
@@ -118,8 +130,19 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
     }
     const std::unique_ptr<IdleSource> source = OpenIdleSource(*duration);
     const std::unique_ptr<SessionLockWatch> lock = SessionLockWatch::Open();
-    return RunIdleLoop(*source, signals, SaverLoopSettings(*duration, argv0, kProgramName),
-                       lock.get());
+    IdleLoopSettings settings = SaverLoopSettings(*duration, argv0, kProgramName);
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (DesktopNamed(desktops != nullptr ? desktops : "") == Desktop::Gnome) {
+      settings.may_start = [] {
+        if (LeaveGnomeOverview() != OverviewLeave::Refused) return true;
+        std::fprintf(stderr,
+                     "%s: the Activities overview is open and GNOME Shell does not let it "
+                     "close, where no key would reach the rain: none this time\n",
+                     kProgramName);
+        return false;
+      };
+    }
+    return RunIdleLoop(*source, signals, settings, lock.get());
   } catch (const std::runtime_error& error) {
     return Fail(error.what());
   }
