@@ -43,7 +43,7 @@ struct ShellBus {
 
   // The property; nothing when the shell does not answer.
   std::optional<bool> OverviewActive() {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     int active = 0;
     const int result =
         get(bus, kShellName, kShellPath, kShellName, kProperty, &error, 'b', &active);
@@ -53,7 +53,7 @@ struct ShellBus {
   }
 
   bool CloseOverview() {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     const int result = set(bus, kShellName, kShellPath, kShellName, kProperty, &error, "b", 0);
     error_free(&error);
     return result >= 0;
