@@ -13,6 +13,12 @@ namespace {
 constexpr char kSessionName[] = "zelvar-test";
 constexpr char kSocket[] = "zelvar-test";
 
+size_t Occurrences(const std::string& text, const std::string& word) {
+  size_t count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+  return count;
+}
+
 void StopHelper(std::unique_ptr<xtest::ChildProcess>& child) {
   if (!child) return;
   child->Signal(SIGTERM);
@@ -146,32 +152,32 @@ std::optional<bool> GnomeShellSession::OverviewActive() const {
   return *reply == "(<true>,)";
 }
 
-bool GnomeShellSession::SetOverviewActive(bool active) const {
-  return Call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties.Set",
-              {"org.gnome.Shell", "OverviewActive", active ? "<true>" : "<false>"})
-      .has_value();
-}
-
-bool GnomeShellSession::Lock() const {
-  return Call("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver.Lock")
-      .has_value();
-}
-
 bool GnomeShellSession::Unlock(const std::string& password) {
   const auto unlocked = [&] { return ShieldActive() == false; };
   // The dialog takes a password once its verifier has asked for one (the
   // stand-in's last word is a begun verification); typed on the clock page,
   // the first character raises the prompt and goes into it. A key wakes a
   // blank shield; Escape also cancels a raised prompt, which then begins
-  // again. Typed keys lost to a dialog still settling: the next round.
+  // again. Typed keys lost to a dialog still settling (no answer came):
+  // the next round.
   for (int round = 0; round < 4; ++round) {
     if (!xtest::WaitUntil([&] { return VerifierAsking(); }, std::chrono::milliseconds(5'000))) {
       outer().TapKey(round % 2 == 0 ? XK_Shift_L : XK_Escape);
       continue;
     }
+    const size_t answers = Occurrences(ServicesLog(), "verifier: AnswerQuery");
     for (const char c : password) outer().TapKey(XStringToKeysym(std::string(1, c).c_str()));
     outer().TapKey(XK_Return);
-    if (xtest::WaitUntil(unlocked, std::chrono::milliseconds(10'000))) return true;
+    // Unlocked, or the answer came and the dialog asks again: refused.
+    bool refused = false;
+    const bool settled = xtest::WaitUntil(
+        [&] {
+          refused =
+              Occurrences(ServicesLog(), "verifier: AnswerQuery") > answers && VerifierAsking();
+          return refused || unlocked();
+        },
+        std::chrono::milliseconds(10'000));
+    if (settled) return !refused || unlocked();
   }
   return unlocked();
 }

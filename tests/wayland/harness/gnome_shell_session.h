@@ -39,11 +39,6 @@ class GnomeShellSession : public NestedCompositor {
   std::optional<bool> ShieldActive() const;
   // org.gnome.Shell's OverviewActive; nothing when the shell does not answer.
   std::optional<bool> OverviewActive() const;
-  // Sets OverviewActive as a program of the session can; false when the
-  // shell refuses.
-  bool SetOverviewActive(bool active) const;
-  // Locks now, as the user's Super+L does (org.gnome.ScreenSaver.Lock).
-  bool Lock() const;
   // Wakes the shield and types `password` (letters and digits) and Return
   // into the real unlock dialog, as a user does, with XTest on the outer X
   // server; true once the shield is gone.
