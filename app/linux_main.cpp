@@ -1,9 +1,10 @@
 // The Linux program's entry: closed standard streams replaced first; --help,
-// --version and --idle before anything else (--idle runs the saver as a child
-// process of its own); then the invocation read once, the backend it asks
-// for, and the core. The termination signals are caught from before the
-// first connection: a saver that a signal closed ends by that signal once
-// everything is torn down, so that its parent sees how it ended.
+// --version, --idle and --stop before anything else (--idle runs the saver
+// as a child process of its own; --stop ends the running one); then the
+// invocation read once, the backend it asks for, and the core. The
+// termination signals are caught from before the first connection: a saver
+// that a signal closed ends by that signal once everything is torn down, so
+// that its parent sees how it ended.
 
 #include <cstdio>
 #include <memory>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/startup.h"
 #include "app/usage.h"
 #include "platform/linux/idle/run_idle.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/standard_streams.h"
+#include "platform/linux/stop_request.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -33,6 +36,9 @@ int main(int argc, char** argv) {
     const int status = zelvar::platform::RunIdle(args, argc > 0 ? argv[0] : "zelvar");
     zelvar::platform::EndByTakenSignal();
     return status;
+  }
+  if (zelvar::platform::IsStopRequest(args)) {
+    return zelvar::platform::RunStop(args, zelvar::kSaverGuardName);
   }
   const int status = zelvar::RunProgram(argc, argv, zelvar::platform::kProgramName);
   zelvar::platform::EndByTakenSignal();

@@ -10,7 +10,6 @@
 namespace zelvar {
 namespace {
 
-constexpr const char* kSemaphoreName = "ScreensaverSemaphore";
 constexpr const char* kConfigureTitle = "Zelvar Screensaver";
 
 int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
@@ -36,7 +35,7 @@ int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
     }
   }
   // A guard that could not be made at all is not taken for a running saver.
-  if (platform.CreateNamedGuard(kSemaphoreName) == platform::GuardResult::AlreadyExists) {
+  if (platform.CreateNamedGuard(kSaverGuardName) == platform::GuardResult::AlreadyExists) {
     return 0;
   }
   TZelvarForm form(platform, unit);

@@ -10,6 +10,10 @@
 
 namespace zelvar {
 
+// The single-instance guard of the full-screen saver (`zelvar --stop` on
+// Linux reaches the running saver through it).
+inline constexpr const char* kSaverGuardName = "ScreensaverSemaphore";
+
 // The platform's default application title: the program file's name without
 // its folder, cut at its first dot, every character after the first in lower
 // case ("C:\\x\\ZELVAR.SCR" gives "Zelvar").

@@ -13,8 +13,8 @@ TEST(InformationRequest, OnlyTheExactOptionsAsTheFirstArgument) {
   const std::optional<std::string> help = InformationRequest({"--help"});
   ASSERT_TRUE(help);
   for (const char* part :
-       {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--idle DURATION", "--version", "XSCREENSAVER_WINDOW",
-        "ZELVAR_BACKEND", "ZELVAR_TICK_LOG", "WAYLAND_DISPLAY", "DISPLAY"}) {
+       {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--idle [DURATION]", "--stop", "--version",
+        "XSCREENSAVER_WINDOW", "ZELVAR_BACKEND", "ZELVAR_TICK_LOG", "WAYLAND_DISPLAY", "DISPLAY"}) {
     EXPECT_NE(help->find(part), std::string::npos) << part;
   }
   EXPECT_EQ(InformationRequest({"--version", "ignored"}), "zelvar " ZELVAR_VERSION "\n");

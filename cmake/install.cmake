@@ -16,7 +16,7 @@ install(FILES ${PROJECT_BINARY_DIR}/install-links/zelvar DESTINATION ${zelvar_ha
 # Host entries: xscreensaver's settings dialog, and MATE-style screen-saver themes.
 install(FILES data/zelvar.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES data/zelvar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
-# `zelvar --idle 10` as an application, so that a desktop's startup-applications dialog offers
+# `zelvar --idle` as an application, so that a desktop's startup-applications dialog offers
 # it and a user can copy it into ~/.config/autostart.
 install(FILES data/zelvar-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

@@ -17,6 +17,7 @@ class HeardChanges final : public FormEvents {
   void MouseMove(int, int) override {}
   void KeyPress(char) override {}
   void CloseRequest() override {}
+  void SessionLocked() override {}
   void MonitorsChanged() override { ++changes; }
   int changes = 0;
 };

@@ -65,6 +65,9 @@ class TZelvarForm final : public platform::FormEvents {
   void CloseRequest() override {
     if (window_) Close();
   }
+  void SessionLocked() override {
+    if (window_) Close();
+  }
   void MonitorsChanged() override;
 
   // One scene per monitor, replacing those built before.

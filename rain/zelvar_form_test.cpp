@@ -224,6 +224,7 @@ TEST_F(SaverTest, EveryInputKindCloses) {
       {"button", [](platform::FormEvents& e) { e.MouseDown(platform::MouseButton::Middle, 0, 0); }},
       {"click", [](platform::FormEvents& e) { e.Click(); }},
       {"close command", [](platform::FormEvents& e) { e.CloseRequest(); }},
+      {"session locked", [](platform::FormEvents& e) { e.SessionLocked(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

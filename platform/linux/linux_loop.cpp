@@ -1,10 +1,15 @@
 #include "platform/linux/linux_loop.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <utility>
 
 #include "platform/handler_errors.h"
+#include "platform/linux/session_lock/session_lock_watch.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/stop_request.h"
+#include "platform/linux/wake_set.h"
 
 namespace zelvar::platform {
 
@@ -79,6 +84,46 @@ void LinuxLoop::FireTimer() {
   }
 }
 
+void LinuxLoop::WatchSessionLock() {
+  if (lock_watch_tried_) return;
+  lock_watch_tried_ = true;
+  lock_watch_ = SessionLockWatch::Open();
+  if (!lock_watch_) return;
+  int timeout_ms = -1;
+  Wake().Set(lock_watch_->Prepare(timeout_ms).fd, POLLIN);
+}
+
+WakeSet& LinuxLoop::Wake() {
+  if (!wake_) {
+    wake_ = std::make_unique<WakeSet>();
+    wake_->Set(signals_->fd(), POLLIN);
+  }
+  return *wake_;
+}
+
+void LinuxLoop::AcceptStopRequests(int listen_fd) {
+  if (listen_fd < 0 || stop_requests_) return;
+  stop_requests_ = std::make_unique<StopRequests>(listen_fd, Wake());
+}
+
+void LinuxLoop::TakeStopRequest() {
+  if (!stop_requests_->Process()) return;
+  if (saver_ != nullptr) {
+    LoopSaver* saver = saver_;
+    Guarded([saver] { saver->CloseRequest(); }, true);
+  }
+  quit_ = true;
+}
+
+void LinuxLoop::TakeSessionLock(bool saver_run) {
+  lock_watch_->Process();
+  // Left pending through a modal box, for the saver's own loop.
+  if (!saver_run || saver_ == nullptr || !saver_->FollowsSessionLock()) return;
+  if (!lock_watch_->TakeLockCame()) return;
+  LoopSaver* saver = saver_;
+  Guarded([saver] { saver->SessionLocked(); }, true);
+}
+
 void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
   const LoopGuard guard = [this, saver_run](const std::function<void()>& call) {
     Guarded(call, saver_run);
@@ -97,6 +142,7 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     if (saver_run && saver_ != nullptr && saver_->TakeActivation()) {
       LoopSaver* saver = saver_;
       guard([saver] { saver->Activate(); });
+      if (saver_ != nullptr && saver_->FollowsSessionLock()) WatchSessionLock();
       continue;
     }
     if (source_.DispatchPending(guard)) continue;
@@ -113,7 +159,15 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     }
     source_.BeforeWait(guard);
     if (done()) break;
-    source_.Wait(timeout_ms, signals_->fd());
+    if (!wake_) {
+      source_.Wait(timeout_ms, signals_->fd());
+      continue;
+    }
+    if (lock_watch_) lock_watch_->Prepare(timeout_ms);
+    source_.Wait(timeout_ms, wake_->fd());
+    if (lock_watch_) TakeSessionLock(saver_run);
+    // Left waiting through a modal box, for the saver's own loop.
+    if (stop_requests_ && saver_run) TakeStopRequest();
   }
 }
 

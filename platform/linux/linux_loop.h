@@ -16,7 +16,10 @@
 namespace zelvar::platform {
 
 class Platform;
+class SessionLockWatch;
+class StopRequests;
 class TerminationSignals;
+class WakeSet;
 
 // What the loop drives in a saver, whether it has a window of its own or
 // draws in a host's.
@@ -34,6 +37,12 @@ class LoopSaver {
   // The process was asked to end (SIGTERM, SIGINT, SIGHUP): a close as the
   // system's close command gives.
   virtual void CloseRequest() = 0;
+  // The session locked or blanked (FormEvents::SessionLocked).
+  virtual void SessionLocked() {}
+  // Whether the loop follows the session's lock for this saver: a
+  // full-screen saver of its own, not one in a host's window (a host is a
+  // locker itself, or runs inside one).
+  virtual bool FollowsSessionLock() const { return false; }
 
  protected:
   ~LoopSaver() = default;
@@ -62,6 +71,8 @@ class FormLoopSaver : public LoopSaver {
   std::optional<Clock::time_point> deadline() const override { return deadline_; }
   void FireTimer() override;
   void CloseRequest() override { events_.CloseRequest(); }
+  void SessionLocked() override { events_.SessionLocked(); }
+  bool FollowsSessionLock() const override { return true; }
 
  protected:
   ~FormLoopSaver() = default;
@@ -106,7 +117,9 @@ class LinuxLoop {
 
   // The live saver, or null. SIGTERM, SIGINT and SIGHUP close it, and end
   // Run() with or without one; the handlers are installed while the loop
-  // lives.
+  // lives. Once a saver that follows the session's lock has been activated,
+  // the loop watches the lock (platform/linux/session_lock/) and tells the
+  // saver when it comes.
   void SetSaver(LoopSaver* saver);
   LoopSaver* saver() const { return saver_; }
 
@@ -114,6 +127,9 @@ class LinuxLoop {
   // handler's escaped error goes to Platform::ShowError.
   void Run();
   void Terminate() { quit_ = true; }
+  // The saver's guard socket (-1: none): a stop request from this user
+  // that comes on it closes the saver as a termination signal does.
+  void AcceptStopRequests(int listen_fd);
   // A modal loop (an error box's): until `done` or a termination signal, no
   // timer, no activation; the signal is left for Run() to take (and for
   // EndByTakenSignal()); escaped errors are written to standard error.
@@ -125,12 +141,24 @@ class LinuxLoop {
   void Loop(const std::function<bool()>& done, bool saver_run);
   void TakeTerminationSignal();
   void FireTimer();
+  void WatchSessionLock();
+  void TakeSessionLock(bool saver_run);
+  void TakeStopRequest();
+  WakeSet& Wake();
 
   Platform& platform_;
   LoopSource& source_;
   LoopSaver* saver_ = nullptr;
   std::shared_ptr<TerminationSignals> signals_;
   TickLog tick_log_;
+  // Opened once, after the first activation, so that the first frame does
+  // not wait for libsystemd; null when no bus can tell a lock.
+  std::unique_ptr<SessionLockWatch> lock_watch_;
+  bool lock_watch_tried_ = false;
+  // What the backend's wait watches beside its connection once there is
+  // more than the signals; null until then.
+  std::unique_ptr<WakeSet> wake_;
+  std::unique_ptr<StopRequests> stop_requests_;
   bool quit_ = false;
 };
 

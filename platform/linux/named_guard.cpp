@@ -91,7 +91,8 @@ GuardResult SocketGuard::Acquire(const std::string& socket_name) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return GuardResult::Failed;
     if (bind(fd, any, length) == 0) {
-      // Connections are never accepted: they only ask who holds the name.
+      // A connection asks who holds the name (SO_PEERCRED), or carries a
+      // stop request (platform/linux/stop_request.h).
       if (listen(fd, SOMAXCONN) != 0) {
         close(fd);
         return GuardResult::Failed;

@@ -52,6 +52,8 @@ class SocketGuard {
   // this user does; Failed when it cannot be bound and its holder is not
   // this user or cannot be told.
   GuardResult Acquire(const std::string& socket_name);
+  // The listening socket while held, else -1.
+  int fd() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -81,6 +83,9 @@ class HeldGuards {
   // `name` is a plain file name (see NamedGuard::Acquire). Failed, with one
   // line on standard error, when no hold at all could be had.
   GuardResult Create(const std::string& name);
+  // The listening socket of the last guard whose socket hold this process
+  // has, else -1: where a stopper reaches it (platform/linux/stop_request.h).
+  int listening_fd() const { return sockets_.empty() ? -1 : sockets_.back()->fd(); }
 
  private:
   std::vector<std::unique_ptr<NamedGuard>> files_;

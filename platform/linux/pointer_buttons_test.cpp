@@ -20,6 +20,7 @@ class EventLog final : public FormEvents {
   void MouseMove(int, int) override {}
   void KeyPress(char) override {}
   void CloseRequest() override {}
+  void SessionLocked() override {}
   void MonitorsChanged() override {}
   std::vector<std::string> log;
 };

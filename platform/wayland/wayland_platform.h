@@ -57,7 +57,11 @@ class WaylandPlatform final : public Platform, private LoopSource {
 
   // --- Platform ----------------------------------------------------------------
   std::unique_ptr<Bitmap> CreateBitmap(const Image& image) override;
-  GuardResult CreateNamedGuard(const std::string& name) override { return guards_.Create(name); }
+  GuardResult CreateNamedGuard(const std::string& name) override {
+    const GuardResult result = guards_.Create(name);
+    loop_.AcceptStopRequests(guards_.listening_fd());
+    return result;
+  }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
   // Throws HostWindowError given a host: Wayland has no host windows.

@@ -52,6 +52,7 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return surface_.get(); }
   bool Hosted() const override { return hosted_; }
+  bool FollowsSessionLock() const override { return !hosted_; }
 
   // --- X11WindowHandler: the window's and the root's events ---
   void HandleEvent(const XEvent& event) override;

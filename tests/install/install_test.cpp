@@ -177,9 +177,9 @@ TEST_F(InstallTree, IdleEntryIsValidAndStartsTheIdleWatch) {
   const ToolRun validate = RunTool("desktop-file-validate", {entry});
   EXPECT_EQ(validate.status.Describe(), "exit 0") << validate.out;
   EXPECT_EQ(validate.out, "");
-  const ToolRun exec = RunTool("grep", {"-x", "-e", "Exec=zelvar --idle 10", "-e", "TryExec=zelvar",
+  const ToolRun exec = RunTool("grep", {"-x", "-e", "Exec=zelvar --idle", "-e", "TryExec=zelvar",
                                         "-e", "Type=Application", entry});
-  EXPECT_EQ(exec.out, "Type=Application\nExec=zelvar --idle 10\nTryExec=zelvar\n");
+  EXPECT_EQ(exec.out, "Type=Application\nExec=zelvar --idle\nTryExec=zelvar\n");
 }
 
 TEST_F(InstallTree, XscreensaverEntryIsWellFormedAndNamesTheProgram) {

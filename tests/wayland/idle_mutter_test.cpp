@@ -5,19 +5,17 @@
 // slow to start on a small machine: every wait is a generous guard, not a
 // measure. Skipped where mutter is not installed.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/wayland/harness/mutter_session.h"
+#include "tests/wayland/harness/process_children.h"
 #include "tests/x11/harness/child_process.h"
 #include "tests/x11/harness/wait.h"
 
@@ -31,28 +29,6 @@ using xtest::WaitUntil;
 
 // The saver's start through mutter and its Xwayland takes long here.
 constexpr milliseconds kMutterStart{90'000};
-
-// The processes whose parent is `parent`.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return children;
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid ...: comm may hold spaces, so read after its ')'.
-    std::istringstream rest(line.substr(line.rfind(')') + 1));
-    char state = 0;
-    pid_t ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == parent && state != 'Z') children.push_back(pid);
-  }
-  closedir(proc);
-  return children;
-}
 
 class MutterIdleTest : public testing::Test {
  protected:

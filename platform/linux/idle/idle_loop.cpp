@@ -115,7 +115,8 @@ IdleLoopSettings SaverLoopSettings(std::chrono::milliseconds duration, const std
   return settings;
 }
 
-int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings) {
+int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings,
+                SessionLockWatch* lock) {
   std::unique_ptr<SaverChild> saver;
   bool idle = false;
   // While an idle period is inhibited: when to ask again.
@@ -123,13 +124,27 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
   // Once the inhibition has gone: when the saver starts if no input comes.
   Clock::time_point start_at = kNever;
 
+  // Ends the idle period: no saver until the next one.
+  auto spend_period = [&] {
+    idle = false;
+    recheck_at = kNever;
+    start_at = kNever;
+  };
   auto try_start = [&] {
     if (saver) return;
+    if (lock != nullptr && lock->Locked()) {
+      spend_period();
+      return;
+    }
     if (source.Inhibited()) {
       recheck_at = Clock::now() + settings.inhibited_recheck;
       return;
     }
-    // A signal that came during the question (which it cut short) ends
+    if (settings.may_start && !settings.may_start()) {
+      spend_period();
+      return;
+    }
+    // A signal that came during the questions (which it cut short) ends
     // the loop at its next look: no saver for a moment in between.
     if (TerminationSignals::Came()) return;
     saver = StartSaver(settings);
@@ -138,13 +153,14 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
   try {
     while (true) {
       int timeout_ms = -1;
-      pollfd fds[3] = {};
+      pollfd fds[4] = {};
       fds[0] = source.Prepare(timeout_ms);
       fds[1] = {signals.fd(), POLLIN, 0};
       fds[2] = {saver ? saver->pidfd() : -1, POLLIN, 0};
+      fds[3] = lock != nullptr ? lock->Prepare(timeout_ms) : pollfd{-1, 0, 0};
       LowerTimeout(timeout_ms, recheck_at);
       LowerTimeout(timeout_ms, start_at);
-      if (poll(fds, 3, timeout_ms) < 0 && errno != EINTR) {
+      if (poll(fds, 4, timeout_ms) < 0 && errno != EINTR) {
         throw std::runtime_error(std::string("cannot wait: ") + std::strerror(errno));
       }
 
@@ -155,6 +171,16 @@ int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopS
       if (saver && (fds[2].revents & POLLIN) != 0) {
         saver->Reap();
         saver.reset();
+      }
+      // Before the idle changes, so that an idle period that the lock
+      // interrupted starts nothing.
+      if (lock != nullptr) {
+        lock->Process();
+        if (lock->TakeLockCame()) {
+          if (saver) saver->End(SIGTERM);
+          saver.reset();
+          spend_period();
+        }
       }
       for (const IdleChange change : source.Process(fds[0].revents)) {
         idle = change == IdleChange::Idle;

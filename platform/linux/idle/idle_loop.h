@@ -5,16 +5,20 @@
 // The saver is this same program run with /s (through /proc/self/exe, so an
 // upgrade that replaces the file on disk does not matter), so its own guard
 // keeps it from doubling a saver that is already running, whoever started
-// it. A period that began while something inhibits idleness (a source's
-// Inhibited()) is looked at again every kInhibitedRecheck; once nothing
-// inhibits any more, the saver starts after a further full duration without
-// input, as a compositor that honours inhibitors itself does.
+// it. No saver starts while `lock` (when given) says the session is locked
+// or blanked; a lock ends a running saver, and the idle period it came in
+// counts as spent, so the next saver waits for a fresh one. A period that began while something
+// inhibits idleness (a source's Inhibited()) is looked at again every kInhibitedRecheck; once
+// nothing inhibits any more, the saver starts after a further full duration without input, as a
+// compositor that honours inhibitors itself does.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/idle/idle_source.h"
+#include "platform/linux/session_lock/session_lock_watch.h"
 #include "platform/linux/signals.h"
 
 namespace zelvar::platform {
@@ -30,6 +34,9 @@ struct IdleLoopSettings {
   std::chrono::milliseconds inhibited_recheck = kInhibitedRecheck;
   // The first word of its messages.
   std::string program_name;
+  // Asked just before each saver would start; false skips that start, as a
+  // lock does (the idle period counts as spent). Empty: always starts.
+  std::function<bool()> may_start;
 };
 
 // The saver as --idle starts it: this program, with /s.
@@ -40,6 +47,7 @@ IdleLoopSettings SaverLoopSettings(std::chrono::milliseconds duration, const std
 // passed on to a running saver and the saver reaped, and the caller ends by
 // the signal) or the source is gone (returns 1 after a one-line message on
 // standard error, with any saver ended).
-int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings);
+int RunIdleLoop(IdleSource& source, TerminationSignals& signals, const IdleLoopSettings& settings,
+                SessionLockWatch* lock = nullptr);
 
 }  // namespace zelvar::platform

@@ -1,7 +1,8 @@
 // The --idle loop against a scripted idle source and a stand-in saver (a
 // shell that notes each start in a file): one start per idle period, none
-// while another runs, and an inhibited period that waits for the inhibition
-// to go and then for a further idle duration, unless the user comes back.
+// while another runs, an inhibited period that waits for the inhibition to
+// go and then for a further idle duration, unless the user comes back, and
+// none for a period whose start was refused.
 
 #include "platform/linux/idle/idle_loop.h"
 
@@ -76,6 +77,7 @@ struct LoopCase {
   int inhibited_until_ms;
   int saver_ms;  // how long the stand-in saver runs
   int expected_starts;
+  int refused_starts;  // the first starts the loop's may_start refuses
 };
 
 class IdleLoopTest : public testing::TestWithParam<LoopCase> {};
@@ -96,6 +98,8 @@ TEST_P(IdleLoopTest, StartsTheSaverOncePerUninhibitedIdlePeriod) {
   settings.saver_argv = {"sh", "-c", "echo started >> \"$0\"; sleep \"$1\"", log,
                          std::to_string(c.saver_ms / 1000.0)};
   settings.program_name = "zelvar";
+  int asked = 0;
+  settings.may_start = [&] { return ++asked > c.refused_starts; };
   ScriptedSource source(c.steps, c.inhibited_until_ms, 1500);
   TerminationSignals signals;
   EXPECT_EQ(RunIdleLoop(source, signals, settings), 0);
@@ -111,15 +115,21 @@ TEST_P(IdleLoopTest, StartsTheSaverOncePerUninhibitedIdlePeriod) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdleLoopTest,
     testing::Values(
-        LoopCase{"OneIdlePeriod", {{0, Idle}}, 0, 10, 1},
-        LoopCase{"NoIdlePeriod", {{0, Active}}, 0, 10, 0},
-        LoopCase{"TwoIdlePeriods", {{0, Idle}, {300, Active}, {600, Idle}}, 0, 10, 2},
+        LoopCase{"OneIdlePeriod", {{0, Idle}}, 0, 10, 1, 0},
+        LoopCase{"NoIdlePeriod", {{0, Active}}, 0, 10, 0, 0},
+        LoopCase{"TwoIdlePeriods", {{0, Idle}, {300, Active}, {600, Idle}}, 0, 10, 2, 0},
         // The user came and went while the saver still ran: it is not doubled.
-        LoopCase{"IdleAgainWhileTheSaverRuns", {{0, Idle}, {200, Active}, {400, Idle}}, 0, 1200, 1},
+        LoopCase{
+            "IdleAgainWhileTheSaverRuns", {{0, Idle}, {200, Active}, {400, Idle}}, 0, 1200, 1, 0},
         // Inhibited until 250 ms: seen gone at 300 ms, the saver starts at 700 ms.
-        LoopCase{"InhibitionEndsWhileIdle", {{0, Idle}}, 250, 10, 1},
-        LoopCase{"InhibitionEndsButTheUserCameBack", {{0, Idle}, {500, Active}}, 250, 10, 0},
-        LoopCase{"InhibitedThroughout", {{0, Idle}}, 100'000, 10, 0}),
+        LoopCase{"InhibitionEndsWhileIdle", {{0, Idle}}, 250, 10, 1, 0},
+        LoopCase{"InhibitionEndsButTheUserCameBack", {{0, Idle}, {500, Active}}, 250, 10, 0, 0},
+        LoopCase{"InhibitedThroughout", {{0, Idle}}, 100'000, 10, 0, 0},
+        // A refused start (the shell keeps its overview open) spends that
+        // idle period; the next one asks again.
+        LoopCase{"RefusedStart", {{0, Idle}}, 0, 10, 0, 1},
+        LoopCase{
+            "RefusedStartThenAnotherPeriod", {{0, Idle}, {300, Active}, {600, Idle}}, 0, 10, 1, 1}),
     [](const testing::TestParamInfo<LoopCase>& param_info) {
       return std::string(param_info.param.name);
     });

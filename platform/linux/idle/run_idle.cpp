@@ -1,10 +1,13 @@
 #include "platform/linux/idle/run_idle.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/linux/idle/desktop_delay.h"
+#include "platform/linux/idle/gnome_overview.h"
 #include "platform/linux/idle/idle_duration.h"
 #include "platform/linux/idle/idle_loop.h"
 #include "platform/linux/idle/idle_source_choice.h"
@@ -108,13 +111,22 @@ bool IsIdleRequest(const std::vector<std::string>& args) {
 }
 
 int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
+  // Read only here: the saver's own start-up reads no desktop settings.
+  const std::optional<DesktopDelay> desktop = args.size() <= 2 ? ReadDesktopDelay() : std::nullopt;
   const std::optional<std::chrono::milliseconds> duration =
-      args.size() == 2 ? ParseIdleDuration(args[1]) : std::nullopt;
+      args.size() == 1   ? DefaultIdleDuration(desktop)
+      : args.size() == 2 ? ParseIdleDuration(args[1])
+                         : std::nullopt;
   if (!duration && args.size() == 2 && IsPastTheLongestIdleDuration(args[1])) {
     return Fail("--idle " + args[1] + " is past the longest duration, " + kLongestIdleDuration);
   }
   if (!duration) {
     return Fail("--idle takes one duration: minutes (10) or a whole number with s or m (90s, 10m)");
+  }
+  if (args.size() == 2) {
+    if (const std::optional<std::string> late = LateDurationWarning(args[1], *duration, desktop)) {
+      WriteErrorLine(*late);
+    }
   }
   try {
     // Before anything that can take a while, so that a signal meanwhile
@@ -140,7 +152,19 @@ int RunIdle(const std::vector<std::string>& args, const std::string& argv0) {
       if (TerminationSignals::Came()) return 0;
       throw;
     }
-    return RunIdleLoop(*source, *signals, SaverLoopSettings(*duration, argv0, kProgramName));
+    const std::unique_ptr<SessionLockWatch> lock = SessionLockWatch::Open();
+    IdleLoopSettings settings = SaverLoopSettings(*duration, argv0, kProgramName);
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (DesktopNamed(desktops != nullptr ? desktops : "") == Desktop::Gnome) {
+      settings.may_start = [] {
+        if (LeaveGnomeOverview() != OverviewLeave::Refused) return true;
+        WriteErrorLine(
+            "the Activities overview is open and GNOME Shell does not let it close, where no key "
+            "would reach the rain: none this time");
+        return false;
+      };
+    }
+    return RunIdleLoop(*source, *signals, settings, lock.get());
   } catch (const std::runtime_error& error) {
     return Fail(error.what());
   }

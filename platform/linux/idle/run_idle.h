@@ -1,7 +1,9 @@
 #pragma once
-// `zelvar --idle DURATION` (Linux): stays in the user's session and starts
+// `zelvar --idle [DURATION]` (Linux): stays in the user's session and starts
 // the full-screen saver whenever the session has been idle for DURATION
-// (platform/linux/idle/idle_duration.h), from the session's own idle source
+// (platform/linux/idle/idle_duration.h; without one, a time fitted before
+// the desktop's own blank or lock, desktop_delay.h), from the session's own
+// idle source
 // (idle_source_choice.h), until a termination signal ends it. One per user:
 // a second one ends at once.
 

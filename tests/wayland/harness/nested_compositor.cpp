@@ -1,6 +1,7 @@
 #include "tests/wayland/harness/nested_compositor.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -71,10 +72,6 @@ void NestedCompositor::Start(CompositorLaunch launch) {
     skip_reason_ = launch.program + " is not installed";
     return;
   }
-  if (launch.session_bus && xtest::FindOnPath("dbus-daemon", here).empty()) {
-    skip_reason_ = "dbus-daemon is not installed";
-    return;
-  }
   if (launch.copy_program) {
     const std::string copy = root_->path() + "/" + launch.program;
     std::ifstream in(program, std::ios::binary);
@@ -97,17 +94,24 @@ void NestedCompositor::Start(CompositorLaunch launch) {
       return;
     }
   }
+  session_vars_ = launch.session_vars;
+  if ((launch.session_bus || launch.system_bus) && xtest::FindOnPath("dbus-daemon", here).empty()) {
+    skip_reason_ = "dbus-daemon is not installed";
+    return;
+  }
   if (launch.session_bus) {
-    const std::string socket = run_dir_ + "/bus";
-    bus_ = StartAsSessionUser(
-        "dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket},
-        CompositorEnv());
-    if (!xtest::WaitUntil([&] { return !bus_->Running() || IsSocket(socket); }) ||
-        !bus_->Running()) {
-      skip_reason_ = "the session bus cannot start here: " + bus_->Stderr().substr(0, 2000);
-      return;
-    }
-    bus_address_ = "unix:path=" + socket;
+    bus_address_ = StartBus(bus_, run_dir_ + "/bus", "the session bus");
+    if (bus_address_.empty()) return;
+  }
+  if (launch.system_bus) {
+    // A session bus's rules: the session's user may own any name on it, as
+    // the system services it stands in for do on theirs.
+    system_bus_address_ = StartBus(system_bus_, run_dir_ + "/system_bus", "the system bus");
+    if (system_bus_address_.empty()) return;
+  }
+  if (launch.before_compositor) {
+    skip_reason_ = launch.before_compositor();
+    if (!skip_reason_.empty()) return;
   }
 
   const xtest::Environment env = CompositorEnv(launch.env);
@@ -150,6 +154,36 @@ void NestedCompositor::Stop() {
   }
   StopChild(process_);
   StopChild(bus_);
+  StopChild(system_bus_);
+}
+
+std::string NestedCompositor::StartBus(std::unique_ptr<xtest::ChildProcess>& bus,
+                                       const std::string& socket, const std::string& what) {
+  bus = StartAsSessionUser(
+      "dbus-daemon", {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + socket},
+      CompositorEnv());
+  if (!xtest::WaitUntil([&] { return !bus->Running() || IsSocket(socket); }) || !bus->Running()) {
+    skip_reason_ = what + " cannot start here: " + bus->Stderr().substr(0, 2000);
+    return "";
+  }
+  return "unix:path=" + socket;
+}
+
+bool NestedCompositor::MakeSessionFolder(const std::string& path) const {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!as_nobody_) return true;
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr && chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
+bool NestedCompositor::WriteSessionFile(const std::string& path, const std::string& text) const {
+  std::ofstream out(path);
+  out << text;
+  out.close();
+  if (!out) return false;
+  if (!as_nobody_) return true;
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr && chown(path.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
 }
 
 std::unique_ptr<xtest::ChildProcess> NestedCompositor::StartAsSessionUser(
@@ -178,6 +212,8 @@ xtest::Environment NestedCompositor::CompositorEnv(xtest::Environment env) const
     env.Unset("DISPLAY");
   }
   if (!bus_address_.empty()) env.Set("DBUS_SESSION_BUS_ADDRESS", bus_address_);
+  if (!system_bus_address_.empty()) env.Set("DBUS_SYSTEM_BUS_ADDRESS", system_bus_address_);
+  for (const auto& [name, value] : session_vars_) env.Set(name, value);
   return env;
 }
 

@@ -10,9 +10,11 @@
 // arguments; this does the rest the same way for each.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/x11/harness/child_process.h"
@@ -38,6 +40,16 @@ struct CompositorLaunch {
   // once it draws; 0 x 0: not waited for.
   xtest::ScreenSize output;
   bool session_bus = false;
+  // A second private bus standing in for the system bus
+  // (DBUS_SYSTEM_BUS_ADDRESS of the compositor and of every session
+  // program), for the services a desktop finds there.
+  bool system_bus = false;
+  // Variables every program of the session gets (the compositor, the
+  // session's own programs and the clients started with SessionEnv).
+  std::vector<std::pair<std::string, std::string>> session_vars;
+  // Runs once the buses are up, before the compositor starts (services it
+  // must find at its start); returns why the session cannot start, or "".
+  std::function<std::string()> before_compositor;
   // Run a plain copy of the program (one whose file capabilities a
   // container refuses loses them in the copy).
   bool copy_program = false;
@@ -58,6 +70,7 @@ class NestedCompositor {
   // Empty once it runs; else why it cannot here (then nothing else may be used).
   const std::string& skip_reason() const { return skip_reason_; }
   bool running() { return process_ && process_->Running(); }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
   // What it has written on standard error so far.
   std::string Log() const { return process_ ? process_->Stderr() : ""; }
   // The compositor's runtime folder (mode 0700).
@@ -82,11 +95,23 @@ class NestedCompositor {
   // Starts the compositor and waits until it serves clients; skip_reason()
   // says why when it does not. Once only, after the constructor.
   void Start(CompositorLaunch launch);
+  // `env` with the session's runtime folder, HOME, buses, X server and
+  // session variables.
+  xtest::Environment CompositorEnv(xtest::Environment env = {}) const;
+  // Marks the session as unusable (skip_reason()) after Start.
+  void Fail(std::string reason) { skip_reason_ = std::move(reason); }
+  // Makes `path` a folder of the session's user (mode 0700); false when it
+  // cannot.
+  bool MakeSessionFolder(const std::string& path) const;
+  // Writes `text` into the file `path`, owned by the session's user.
+  bool WriteSessionFile(const std::string& path, const std::string& text) const;
 
  private:
-  // `env` with the session's runtime folder, HOME, bus and X server.
-  xtest::Environment CompositorEnv(xtest::Environment env = {}) const;
   void Stop();
+  // Starts a bus listening on `socket`; its address, or "" with
+  // skip_reason_ set.
+  std::string StartBus(std::unique_ptr<xtest::ChildProcess>& bus, const std::string& socket,
+                       const std::string& what);
 
   std::unique_ptr<xtest::XvfbServer> xvfb_;
   std::unique_ptr<xtest::XClient> outer_;
@@ -95,8 +120,11 @@ class NestedCompositor {
   std::string run_dir_;
   std::string socket_path_;
   std::string bus_address_;
+  std::string system_bus_address_;
+  std::vector<std::pair<std::string, std::string>> session_vars_;
   bool as_nobody_ = false;
   std::unique_ptr<xtest::ChildProcess> bus_;
+  std::unique_ptr<xtest::ChildProcess> system_bus_;
   std::unique_ptr<xtest::ChildProcess> process_;
   bool end_children_ = false;
   std::string skip_reason_;
