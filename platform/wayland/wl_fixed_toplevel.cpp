@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/linux/key_table.h"
 #include "platform/wayland/raster/pixel_view.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -154,6 +155,16 @@ std::optional<WlInputEvent> WlFixedToplevel::ToContent(const WlInputEvent& event
       return moved;
     case WlInputEvent::Kind::PointerButton:
       break;
+    case WlInputEvent::Kind::Key:
+      // Compositors that bind Alt+F4 (mutter, KWin) send the close request
+      // and never the key; those that leave it to the window (weston, sway,
+      // cage) send the key: the window closes on it as on their request.
+      if (event.pressed &&
+          SaverKeyFor(event.keysym, event.modifiers).kind == SaverKey::Kind::Close) {
+        close_requested_ = true;
+        return std::nullopt;
+      }
+      return event;
     default:
       return event;
   }

@@ -66,7 +66,8 @@ class WlFixedToplevel final {
   // The pointer events of the surface as the content sees them, positions
   // relative to the content's top-left corner (outside it over the frame
   // and the background); none for a button the frame takes (a press on the
-  // title bar or the close control, and its release). Other events pass
+  // title bar or the close control, and its release) nor for Alt+F4, which
+  // asks to close as the compositor's close request does. Other events pass
   // unchanged.
   std::optional<WlInputEvent> ToContent(const WlInputEvent& event);
 
