@@ -27,6 +27,13 @@
 //
 // A compositor may size a surface other than its output (one that refuses
 // full screen): the monitor is then the surface's size, rain over all of it.
+//
+// As a background (`--root`) the surfaces go on the layer shell's background
+// layer instead, below every window, with no keyboard and an empty input
+// region: the window takes no input, leaves the pointer alone (a host's
+// window, Hosted()) and ends only when it is told to (a signal) or the
+// compositor goes away. An output whose background the compositor closes
+// stays without one.
 
 #include <chrono>
 #include <cstdint>
@@ -52,8 +59,10 @@ class WaylandSaverWindow final : public SaverWindow,
                                  public FormLoopSaver {
  public:
   // Puts a surface on every output and waits until the compositor has sized
-  // them all. Throws std::runtime_error when it cannot.
-  WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms);
+  // them all. Throws std::runtime_error when it cannot, and HostWindowError
+  // for a background on a compositor without the layer shell.
+  WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms,
+                     bool background = false);
   ~WaylandSaverWindow() override;
   WaylandSaverWindow(const WaylandSaverWindow&) = delete;
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
@@ -61,6 +70,7 @@ class WaylandSaverWindow final : public SaverWindow,
   void SetTimerEnabled(bool enabled) override { SetTimer(enabled); }
   std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return &surface_; }
+  bool Hosted() const override { return background_; }
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
 
@@ -93,6 +103,9 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandPlatform& platform_;
   WlConnection& connection_;
   FormEvents& events_;
+  const bool background_;
+  // Outputs whose background the compositor closed: not covered again.
+  std::vector<std::shared_ptr<WlOutput>> refused_;
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   MonitorFollower monitors_{events_};  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;
