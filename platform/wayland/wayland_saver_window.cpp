@@ -60,6 +60,15 @@ struct WaylandSaverWindow::OutputSurface {
 };
 
 struct WaylandSaverWindow::Listeners {
+  // Everything the compositor sent before the closes being checked has come.
+  static void CloseCheckDone(void* data, wl_callback* callback, std::uint32_t) {
+    wl_callback_destroy(callback);
+    auto& self = *static_cast<WaylandSaverWindow*>(data);
+    self.close_check_ = nullptr;
+    self.close_check_done_ = true;
+  }
+  static constexpr wl_callback_listener kCloseCheck = {.done = CloseCheckDone};
+
   // The compositor is ready for the surface's next frame.
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     wl_callback_destroy(callback);
@@ -115,6 +124,8 @@ WaylandSaverWindow::~WaylandSaverWindow() {
 }
 
 void WaylandSaverWindow::TearDown() {
+  if (close_check_ != nullptr) wl_callback_destroy(close_check_);
+  close_check_ = nullptr;
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
   surface_.DrawInto({});
@@ -163,7 +174,9 @@ void WaylandSaverWindow::SyncOutputs() {
   for (const auto& output : connection_.outputs()) {
     const bool covered = std::any_of(surfaces_.begin(), surfaces_.end(),
                                      [&](const auto& s) { return s->output == output; });
-    const bool refused = std::find(refused_.begin(), refused_.end(), output) != refused_.end();
+    const bool refused =
+        std::find(refused_.begin(), refused_.end(), output) != refused_.end() ||
+        std::find(closed_on_.begin(), closed_on_.end(), output) != closed_on_.end();
     if (!covered && !refused) AddSurface(output);
   }
   const bool had_surfaces = !surfaces_.empty();
@@ -172,6 +185,18 @@ void WaylandSaverWindow::SyncOutputs() {
     close_requested = s.shell->TakeCloseRequest() || close_requested;
     if (s.shell->closed() || (s.output && s.output->gone)) {
       if (background_ && s.output && !s.output->gone) refused_.push_back(s.output);
+      // A surface closed on an output that stays is the user's close: KWin
+      // takes Alt+F4 for itself and closes the layer surface it went to.
+      // An output going sends the close too, possibly before its removal:
+      // the outputs are looked at again once the compositor has answered a
+      // sync sent now.
+      if (!background_ && s.shell->closed() && s.output && !s.output->gone) {
+        closed_on_.push_back(s.output);
+        if (close_check_ == nullptr) {
+          close_check_ = wl_display_sync(connection_.display());
+          wl_callback_add_listener(close_check_, &Listeners::kCloseCheck, this);
+        }
+      }
       DestroySurface(s);
       it = surfaces_.erase(it);
       relayout = true;
@@ -196,6 +221,11 @@ void WaylandSaverWindow::SyncOutputs() {
     ++it;
   }
   std::erase_if(refused_, [](const auto& output) { return output->gone; });
+  if (close_check_done_) {
+    close_check_done_ = false;
+    for (const auto& output : closed_on_) close_requested = close_requested || !output->gone;
+    closed_on_.clear();
+  }
   // A background is no window the compositor closes: it ends by a signal.
   if (had_surfaces && surfaces_.empty() && !closed_ && !background_) {
     // The compositor took the saver off every output: that is a close.

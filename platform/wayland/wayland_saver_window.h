@@ -25,6 +25,10 @@
 //
 // Touch: a finger put down on a surface is a press of the left button there.
 //
+// Closing: the compositor's close request (a toplevel's), a layer surface
+// closed on an output that is still there (KWin's Alt+F4), and every surface
+// taken away are each a close request to the form.
+//
 // A compositor may size a surface other than its output (one that refuses
 // full screen): the monitor is then the surface's size, rain over all of it.
 //
@@ -106,6 +110,11 @@ class WaylandSaverWindow final : public SaverWindow,
   const bool background_;
   // Outputs whose background the compositor closed: not covered again.
   std::vector<std::shared_ptr<WlOutput>> refused_;
+  // Outputs whose saver surface the compositor closed, and the sync after
+  // which those still there count as a close request.
+  std::vector<std::shared_ptr<WlOutput>> closed_on_;
+  wl_callback* close_check_ = nullptr;
+  bool close_check_done_ = false;
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   MonitorFollower monitors_{events_};  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;
