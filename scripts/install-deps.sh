@@ -13,7 +13,7 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libxss-dev libsystemd-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
-  mutter kwin-wayland breeze cage dbus-daemon
+  mutter kwin-wayland breeze cage phoc dbus-daemon
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db

@@ -440,6 +440,14 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       break;
     }
     case Kind::Key: {
+      // phoc and KWin keep Alt+F4's press for their own close, which acts
+      // on windows only (KWin also closes the surface), and pass on the
+      // release: that release is the close.
+      if (event.press_kept &&
+          SaverKeyFor(event.keysym, event.modifiers).kind == SaverKey::Kind::Close) {
+        events_.CloseRequest();
+        break;
+      }
       if (!event.pressed) break;
       const SaverKey key = SaverKeyFor(event.keysym, event.modifiers);
       if (key.kind == SaverKey::Kind::Character) events_.KeyPress(key.character);
