@@ -299,8 +299,10 @@ class KioskFramedWindowTest : public ::testing::TestWithParam<KioskCase> {};
 // the error box), and a click on its close control closes it.
 TEST_P(KioskFramedWindowTest, EachWindowShowsItsTitleBarAndClosesByThePointer) {
   const KioskCase& kiosk = GetParam();
-  for (const auto& [window, caption] :
+  for (const auto& captioned :
        {std::pair{&kAbout, "Zelvar Screensaver"}, std::pair{&kErrorBox, "Application Error"}}) {
+    const Framed* window = captioned.first;
+    const std::string caption = captioned.second;
     SCOPED_TRACE(window->name);
     const std::unique_ptr<NestedCompositor> session = kiosk.start();
     if (!session->skip_reason().empty()) GTEST_SKIP() << session->skip_reason();
