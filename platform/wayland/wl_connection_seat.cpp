@@ -128,7 +128,7 @@ struct WlConnection::SeatListeners {
     WlConnection& self = Self(data);
     self.keyboard_surface_ = surface;
     // The keys already down as the surface gets the keyboard: their
-    // releases come with their presses unseen, as the user made them.
+    // releases are the user's, not presses the compositor kept.
     self.keys_down_.clear();
     const auto* key = static_cast<const std::uint32_t*>(keys->data);
     for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i) {
