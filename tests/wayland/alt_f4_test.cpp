@@ -1,10 +1,10 @@
 // Alt+F4 closes each of the program's windows on the compositors that leave
-// the key to the window (weston, cage, sway) and on phoc: the About window
-// (status 0), the error box (dismissed, status 1) and the saver (status 0).
-// Each window is first seen holding the keyboard (its protocol log), then
-// the keys come as a user's: XTest on the Xvfb a nested compositor shows
-// its output in, wtype on headless sway. KWin and mutter, which bind the
-// key themselves, are tested with their sessions.
+// the key to the window (weston, cage, sway) and on those that keep its
+// press for their own close (KWin, phoc): the About window (status 0), the
+// error box (dismissed, status 1) and the saver (status 0). Each window is
+// first seen holding the keyboard (its protocol log), then the keys come as
+// a user's: XTest on the Xvfb a nested compositor shows its output in,
+// wtype on headless sway. mutter's close is tested with its framed windows.
 
 #include <gtest/gtest.h>
 // After GoogleTest: X.h defines macros that break its headers.
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/wayland/harness/cage_session.h"
+#include "tests/wayland/harness/kwin_session.h"
 #include "tests/wayland/harness/phoc_session.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/wayland/harness/weston_session.h"
@@ -72,6 +73,7 @@ const DesktopCase kDesktops[] = {
     {"weston", [](Desktop& d) { return StartNested(d, std::make_shared<WestonSession>(true)); }},
     {"cage", [](Desktop& d) { return StartNested(d, std::make_shared<CageSession>()); }},
     {"phoc", [](Desktop& d) { return StartNested(d, std::make_shared<PhocSession>()); }},
+    {"kwin", [](Desktop& d) { return StartNested(d, std::make_shared<KWinSession>()); }},
     {"sway",
      [](Desktop& d) -> std::shared_ptr<void> {
        auto sway = std::make_shared<SwaySession>();

@@ -49,31 +49,5 @@ TEST(KWinTest, TheSaverIsOnTheLayerShellOnBothOutputsAndAKeyEndsIt) {
   EXPECT_TRUE(kwin.running());
 }
 
-// KWin keeps Alt+F4's press for itself (the saver sees Alt and F4's
-// release only) and closes the layer surface that has the keyboard: the
-// saver ends, on both outputs, and puts no surface back.
-TEST(KWinTest, AltF4EndsTheSaver) {
-  constexpr int kWidth = 1280;
-  constexpr int kHeight = 720;
-  KWinSession kwin(KWinOptions{.output_width = kWidth, .output_height = kHeight, .outputs = 2});
-  if (!kwin.skip_reason().empty()) GTEST_SKIP() << kwin.skip_reason();
-  xtest::XClient client(kwin.outer_display());
-  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
-  client.MoveTo(300, 300);
-  xtest::Environment env = kwin.ClientEnv();
-  env.Set("WAYLAND_DEBUG", "client");
-  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
-  ASSERT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 3 * kPatience))
-      << saver.Stderr().substr(0, 4000);
-  const std::size_t shown = saver.Stderr().size();
-  client.TapKey(XK_F4, {XK_Alt_L});
-  EXPECT_EQ(saver.WaitOrKill(2 * kPatience).Describe(), "exit 0");
-  const std::string after = saver.Stderr().substr(shown);
-  EXPECT_FALSE(
-      std::regex_search(after, std::regex(R"(-> zwlr_layer_shell_v1@\d+\.get_layer_surface)")))
-      << "a surface was put back after the close";
-  EXPECT_TRUE(kwin.running());
-}
-
 }  // namespace
 }  // namespace zelvar::wtest
