@@ -25,8 +25,10 @@ int Dispatch(platform::Platform& platform, ZelvarFormUnit& unit,
     return RunAboutWindow(platform);
   }
   // Inside a host's window there is one saver per monitor, and a host may
-  // start the next before the last has gone: no guard.
-  if (platform.HostsSavers()) {
+  // start the next before the last has gone: no guard. Nor for a background,
+  // which is no saver a second one could stack on.
+  const bool background = invocation.host && invocation.host->root && platform.DrawsBackground();
+  if (platform.HostsSavers() || background) {
     if (!invocation.host_error.empty()) throw platform::HostWindowError(invocation.host_error);
     if (invocation.host) {
       TZelvarForm form(platform, unit, invocation.host);

@@ -64,6 +64,10 @@ class Platform {
   // variables for nothing, a malformed one included, and runs the saver
   // full screen.
   virtual bool HostsSavers() { return false; }
+  // Whether the root window (`--root`) is served where HostsSavers() is
+  // false: on Wayland the rain becomes the background of every output
+  // (CreateSaverWindow given the root host).
+  virtual bool DrawsBackground() { return false; }
   // Runs the message loop until Terminate() is taken. An exception escaping a
   // handler is reported with ShowError(ApplicationTitle(), what) and the loop
   // goes on.

@@ -13,7 +13,7 @@ packages=(
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libxss-dev libsystemd-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
-  mutter kwin-wayland breeze cage dbus-daemon
+  mutter kwin-wayland breeze cage phoc dbus-daemon
   python3 python3-gi libglib2.0-bin swaylock swayidle libpam-wrapper
   gnome-shell gnome-session gjs gir1.2-glib-2.0
   clang libfuzzer-14-dev libclang-rt-14-dev

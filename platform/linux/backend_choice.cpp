@@ -19,6 +19,10 @@ std::optional<LinuxBackend> ChooseBackend(std::optional<LinuxBackend> forced, Li
   switch (run) {
     case LinuxRun::HostedSaver:
       return LinuxBackend::X11;
+    case LinuxRun::RootBackground:
+      // A compositor without the layer shell is still the display: the
+      // saver says there that it cannot be the background.
+      return probes.compositor() ? LinuxBackend::Wayland : LinuxBackend::X11;
     case LinuxRun::Preview:
       // Without any display the X11 backend still runs it: the handle names
       // no window and the preview ends at once; errors go to standard error.

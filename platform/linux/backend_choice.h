@@ -6,6 +6,10 @@
 //   (it ends at once); Wayland then serves only its error box.
 // - the About window uses Wayland whenever a compositor is reachable: it is
 //   an ordinary xdg_toplevel that every compositor shows.
+// - `--root` alone (no host window named) uses Wayland whenever a compositor
+//   is reachable: there the rain is the background of every output (the
+//   layer shell's background layer), X11's root window being hidden behind
+//   the compositor's own. X11 serves it only without a compositor.
 // - the full-screen saver uses Wayland whenever a compositor is reachable
 //   and offers a shell for it (the layer shell, else xdg-shell's full-screen
 //   toplevels): an X window in XWayland gets no keys there. X11 serves it
@@ -22,7 +26,7 @@ namespace zelvar::platform {
 enum class LinuxBackend : std::uint8_t { X11, Wayland };
 
 // What the program runs, as far as the choice goes.
-enum class LinuxRun : std::uint8_t { HostedSaver, FullScreenSaver, Preview, About };
+enum class LinuxRun : std::uint8_t { HostedSaver, RootBackground, FullScreenSaver, Preview, About };
 
 // ZELVAR_BACKEND's value: unset or empty chooses automatically; "x11" and
 // "wayland" force one. Throws std::runtime_error for anything else.

@@ -68,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"SaverNothing", {}, FullScreenSaver, false, false, false, kNone, "cx"},
         // xscreensaver or xsecurelock in a Wayland session hands an X window.
         ChoiceCase{"HostedSaver", {}, HostedSaver, true, true, true, X11, ""},
+        // --root alone: the background of a compositor's outputs (one
+        // without the layer shell says so), the root window without one.
+        ChoiceCase{"RootOnCompositor", {}, RootBackground, true, true, true, Wayland, "c"},
+        ChoiceCase{"RootOnCompositorNoShell", {}, RootBackground, true, false, true, Wayland, "c"},
+        ChoiceCase{"RootNoCompositor", {}, RootBackground, false, false, true, X11, "c"},
         // Preview hosts are X11 programs; without one, the compositor only
         // shows an error box, and with neither the preview still ends.
         ChoiceCase{"PreviewWithX", {}, Preview, true, true, true, X11, "x"},

@@ -26,6 +26,7 @@ LinuxRun RunOf(const Invocation& invocation) {
     case smConfigure:
       return LinuxRun::About;
     default:
+      if (invocation.host && invocation.host->root) return LinuxRun::RootBackground;
       return invocation.HostNamed() ? LinuxRun::HostedSaver : LinuxRun::FullScreenSaver;
   }
 }

@@ -33,10 +33,11 @@ std::unique_ptr<Bitmap> WaylandPlatform::CreateBitmap(const Image& image) {
 std::unique_ptr<SaverWindow> WaylandPlatform::CreateSaverWindow(
     FormEvents& events, const std::string&, int timer_interval_ms,
     const std::optional<HostWindow>& host) {
-  if (host) {
+  if (host && !host->root) {
     throw HostWindowError(host->source + ": a Wayland session has no screen-saver host windows");
   }
-  auto window = std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms);
+  auto window =
+      std::make_unique<WaylandSaverWindow>(*this, events, timer_interval_ms, host.has_value());
   saver_ = window.get();
   loop_.SetSaver(saver_);
   return window;
@@ -116,6 +117,9 @@ void WaylandPlatform::ShowError(const std::string& caption, const std::string& t
     return;
   }
   WriteError(ErrorLineText(caption, text));
+  // With the compositor gone (often what the error says) no box can show:
+  // the line alone, not a second one saying so.
+  if (connection_->broken()) return;
   try {
     ShowWlErrorBox(*this, caption, text);
   } catch (const std::exception& error) {

@@ -64,12 +64,15 @@ class WaylandPlatform final : public Platform, private LoopSource {
   }
   void SetApplicationTitle(const std::string& title) override { title_ = title; }
   std::string ApplicationTitle() override { return title_; }
-  // Throws HostWindowError given a host: Wayland has no host windows.
+  // Given the root host, the rain as the background of every output (the
+  // layer shell's background layer); throws HostWindowError given any other
+  // host: Wayland has no host windows.
   std::unique_ptr<SaverWindow> CreateSaverWindow(
       FormEvents& events, const std::string& caption, int timer_interval_ms,
       const std::optional<HostWindow>& host = std::nullopt) override;
   // Ends when Terminate() is taken; throws std::runtime_error when the
   // connection to the compositor is lost.
+  bool DrawsBackground() override { return true; }
   void Run() override;
   void Terminate() override { loop_.Terminate(); }
   void ShowError(const std::string& caption, const std::string& text) override;

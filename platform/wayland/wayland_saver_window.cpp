@@ -60,6 +60,15 @@ struct WaylandSaverWindow::OutputSurface {
 };
 
 struct WaylandSaverWindow::Listeners {
+  // Everything the compositor sent before the closes being checked has come.
+  static void CloseCheckDone(void* data, wl_callback* callback, std::uint32_t) {
+    wl_callback_destroy(callback);
+    auto& self = *static_cast<WaylandSaverWindow*>(data);
+    self.close_check_ = nullptr;
+    self.close_check_done_ = true;
+  }
+  static constexpr wl_callback_listener kCloseCheck = {.done = CloseCheckDone};
+
   // The compositor is ready for the surface's next frame.
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
     wl_callback_destroy(callback);
@@ -69,11 +78,17 @@ struct WaylandSaverWindow::Listeners {
 };
 
 WaylandSaverWindow::WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events,
-                                       int timer_interval_ms)
+                                       int timer_interval_ms, bool background)
     : FormLoopSaver(events, timer_interval_ms),
       platform_(platform),
       connection_(platform.connection()),
-      events_(events) {
+      events_(events),
+      background_(background) {
+  if (background_ && connection_.layer_shell() == nullptr) {
+    throw HostWindowError(
+        "--root: this Wayland compositor offers no layer shell (zwlr_layer_shell_v1) to put the "
+        "rain behind its windows");
+  }
   if (!OffersSaverShell(connection_)) {
     throw std::runtime_error("the Wayland compositor offers no shell for the saver");
   }
@@ -109,6 +124,8 @@ WaylandSaverWindow::~WaylandSaverWindow() {
 }
 
 void WaylandSaverWindow::TearDown() {
+  if (close_check_ != nullptr) wl_callback_destroy(close_check_);
+  close_check_ = nullptr;
   platform_.RemoveLoopClient(this);
   platform_.SaverWindowGone(this);
   surface_.DrawInto({});
@@ -121,14 +138,23 @@ void WaylandSaverWindow::AddSurface(std::shared_ptr<WlOutput> output) {
   auto s = std::make_unique<OutputSurface>();
   s->output = std::move(output);
   s->surface = wl_compositor_create_surface(connection_.compositor());
-  // The layer shell where there is one: above every window and panel
-  // without asking; else a full-screen toplevel.
-  s->shell = connection_.layer_shell() != nullptr
-                 ? MakeLayerSaverShell(connection_, s->surface, s->output)
-                 : MakeToplevelSaverShell(connection_, s->surface, s->output);
+  if (background_) {
+    s->shell = MakeLayerSaverShell(connection_, s->surface, s->output, WlLayer::Background);
+    // An empty input region: the pointer's presses and moves go through to
+    // the desktop under it, as they would with no background at all.
+    wl_region* none = wl_compositor_create_region(connection_.compositor());
+    wl_surface_set_input_region(s->surface, none);
+    wl_region_destroy(none);
+  } else {
+    // The layer shell where there is one: above every window and panel
+    // without asking; else a full-screen toplevel.
+    s->shell = connection_.layer_shell() != nullptr
+                   ? MakeLayerSaverShell(connection_, s->surface, s->output)
+                   : MakeToplevelSaverShell(connection_, s->surface, s->output);
+  }
   // The first commit carries no buffer: it asks the compositor for a size.
   wl_surface_commit(s->surface);
-  connection_.AddSurfaceHandler(s->surface, this);
+  if (!background_) connection_.AddSurfaceHandler(s->surface, this);
   surfaces_.push_back(std::move(s));
 }
 
@@ -148,13 +174,29 @@ void WaylandSaverWindow::SyncOutputs() {
   for (const auto& output : connection_.outputs()) {
     const bool covered = std::any_of(surfaces_.begin(), surfaces_.end(),
                                      [&](const auto& s) { return s->output == output; });
-    if (!covered) AddSurface(output);
+    const bool refused =
+        std::find(refused_.begin(), refused_.end(), output) != refused_.end() ||
+        std::find(closed_on_.begin(), closed_on_.end(), output) != closed_on_.end();
+    if (!covered && !refused) AddSurface(output);
   }
   const bool had_surfaces = !surfaces_.empty();
   for (auto it = surfaces_.begin(); it != surfaces_.end();) {
     OutputSurface& s = **it;
     close_requested = s.shell->TakeCloseRequest() || close_requested;
     if (s.shell->closed() || (s.output && s.output->gone)) {
+      if (background_ && s.output && !s.output->gone) refused_.push_back(s.output);
+      // A surface closed on an output that stays is the user's close: KWin
+      // takes Alt+F4 for itself and closes the layer surface it went to.
+      // An output going sends the close too, possibly before its removal:
+      // the outputs are looked at again once the compositor has answered a
+      // sync sent now.
+      if (!background_ && s.shell->closed() && s.output && !s.output->gone) {
+        closed_on_.push_back(s.output);
+        if (close_check_ == nullptr) {
+          close_check_ = wl_display_sync(connection_.display());
+          wl_callback_add_listener(close_check_, &Listeners::kCloseCheck, this);
+        }
+      }
       DestroySurface(s);
       it = surfaces_.erase(it);
       relayout = true;
@@ -178,7 +220,14 @@ void WaylandSaverWindow::SyncOutputs() {
     }
     ++it;
   }
-  if (had_surfaces && surfaces_.empty() && !closed_) {
+  std::erase_if(refused_, [](const auto& output) { return output->gone; });
+  if (close_check_done_) {
+    close_check_done_ = false;
+    for (const auto& output : closed_on_) close_requested = close_requested || !output->gone;
+    closed_on_.clear();
+  }
+  // A background is no window the compositor closes: it ends by a signal.
+  if (had_surfaces && surfaces_.empty() && !closed_ && !background_) {
     // The compositor took the saver off every output: that is a close.
     closed_ = true;
     events_.CloseRequest();
@@ -391,6 +440,14 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       break;
     }
     case Kind::Key: {
+      // phoc and KWin keep Alt+F4's press for their own close, which acts
+      // on windows only (KWin also closes the surface), and pass on the
+      // release: that release is the close.
+      if (event.press_kept &&
+          SaverKeyFor(event.keysym, event.modifiers).kind == SaverKey::Kind::Close) {
+        events_.CloseRequest();
+        break;
+      }
       if (!event.pressed) break;
       const SaverKey key = SaverKeyFor(event.keysym, event.modifiers);
       if (key.kind == SaverKey::Kind::Character) events_.KeyPress(key.character);

@@ -25,8 +25,19 @@
 //
 // Touch: a finger put down on a surface is a press of the left button there.
 //
+// Closing: the compositor's close request (a toplevel's), a layer surface
+// closed on an output that is still there (KWin's Alt+F4), and every surface
+// taken away are each a close request to the form.
+//
 // A compositor may size a surface other than its output (one that refuses
 // full screen): the monitor is then the surface's size, rain over all of it.
+//
+// As a background (`--root`) the surfaces go on the layer shell's background
+// layer instead, below every window, with no keyboard and an empty input
+// region: the window takes no input, leaves the pointer alone (a host's
+// window, Hosted()) and ends only when it is told to (a signal) or the
+// compositor goes away. An output whose background the compositor closes
+// stays without one.
 
 #include <chrono>
 #include <cstdint>
@@ -52,8 +63,10 @@ class WaylandSaverWindow final : public SaverWindow,
                                  public FormLoopSaver {
  public:
   // Puts a surface on every output and waits until the compositor has sized
-  // them all. Throws std::runtime_error when it cannot.
-  WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms);
+  // them all. Throws std::runtime_error when it cannot, and HostWindowError
+  // for a background on a compositor without the layer shell.
+  WaylandSaverWindow(WaylandPlatform& platform, FormEvents& events, int timer_interval_ms,
+                     bool background = false);
   ~WaylandSaverWindow() override;
   WaylandSaverWindow(const WaylandSaverWindow&) = delete;
   WaylandSaverWindow& operator=(const WaylandSaverWindow&) = delete;
@@ -61,6 +74,7 @@ class WaylandSaverWindow final : public SaverWindow,
   void SetTimerEnabled(bool enabled) override { SetTimer(enabled); }
   std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return &surface_; }
+  bool Hosted() const override { return background_; }
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
 
@@ -93,6 +107,14 @@ class WaylandSaverWindow final : public SaverWindow,
   WaylandPlatform& platform_;
   WlConnection& connection_;
   FormEvents& events_;
+  const bool background_;
+  // Outputs whose background the compositor closed: not covered again.
+  std::vector<std::shared_ptr<WlOutput>> refused_;
+  // Outputs whose saver surface the compositor closed, and the sync after
+  // which those still there count as a close request.
+  std::vector<std::shared_ptr<WlOutput>> closed_on_;
+  wl_callback* close_check_ = nullptr;
+  bool close_check_done_ = false;
   std::vector<std::unique_ptr<OutputSurface>> surfaces_;
   MonitorFollower monitors_{events_};  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;

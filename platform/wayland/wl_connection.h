@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ struct WlInputEvent {
   bool pressed = false;      // button and key events
   std::uint32_t keysym = 0;  // the key's keysym at its level under the modifiers
   KeyModifiers modifiers{};  // Ctrl and Alt at a key event
+  // A release whose press the compositor kept for itself (a binding of its
+  // own); Alt then counts as held when it was down since the last press the
+  // client saw.
+  bool press_kept = false;
 };
 
 // Receives the input of one surface from DeliverInput().
@@ -197,6 +202,8 @@ class WlConnection {
   xkb_state* xkb_state_ = nullptr;
   wl_surface* pointer_surface_ = nullptr;
   wl_surface* keyboard_surface_ = nullptr;
+  std::set<std::uint32_t> keys_down_;  // evdev codes pressed on keyboard_surface_
+  bool alt_since_key_ = false;         // Alt was down since the last key press
 
   std::deque<WlInputEvent> input_;
   std::map<wl_surface*, WlSurfaceHandler*> handlers_;

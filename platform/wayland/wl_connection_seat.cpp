@@ -124,14 +124,23 @@ struct WlConnection::SeatListeners {
     Self(data).Keymap(format, fd, size);
   }
   static void KeyEnter(void* data, wl_keyboard*, std::uint32_t serial, wl_surface* surface,
-                       wl_array*) {
+                       wl_array* keys) {
     WlConnection& self = Self(data);
     self.keyboard_surface_ = surface;
+    // The keys already down as the surface gets the keyboard: their
+    // releases are the user's, not presses the compositor kept.
+    self.keys_down_.clear();
+    const auto* key = static_cast<const std::uint32_t*>(keys->data);
+    for (std::size_t i = 0; i < keys->size / sizeof(std::uint32_t); ++i) {
+      self.keys_down_.insert(key[i]);
+    }
+    self.alt_since_key_ = false;
     self.Queue({.kind = WlInputEvent::Kind::KeyboardEnter, .surface = surface, .serial = serial});
   }
   static void KeyLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
     WlConnection& self = Self(data);
     if (self.keyboard_surface_ == surface) self.keyboard_surface_ = nullptr;
+    self.keys_down_.clear();
     self.Queue({.kind = WlInputEvent::Kind::KeyboardLeave, .surface = surface});
   }
   static void Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t key,
@@ -143,6 +152,10 @@ struct WlConnection::SeatListeners {
     WlConnection& self = Self(data);
     if (self.xkb_state_ != nullptr) {
       xkb_state_update_mask(self.xkb_state_, depressed, latched, locked, 0, 0, group);
+      if (xkb_state_mod_name_is_active(self.xkb_state_, XKB_MOD_NAME_ALT,
+                                       XKB_STATE_MODS_EFFECTIVE) > 0) {
+        self.alt_since_key_ = true;
+      }
     }
   }
   static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
@@ -237,6 +250,10 @@ void WlConnection::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
 }
 
 void WlConnection::KeyEvent(std::uint32_t key, bool pressed) {
+  // A release whose press never came: the compositor kept the press for a
+  // binding of its own (phoc and KWin do so with Alt+F4, the close).
+  const bool press_kept = !pressed && keys_down_.erase(key) == 0;
+  if (pressed) keys_down_.insert(key);
   if (xkb_state_ == nullptr) return;
   // Wayland sends evdev codes; xkb's are 8 higher.
   const xkb_keycode_t code = key + 8;
@@ -248,6 +265,12 @@ void WlConnection::KeyEvent(std::uint32_t key, bool pressed) {
       xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
   event.modifiers.alt =
       xkb_state_mod_name_is_active(xkb_state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  // Alt counts as held for a kept press when it was down at any time since
+  // the last key the client saw pressed: a hand may let go of Alt before
+  // F4.
+  if (press_kept && alt_since_key_) event.modifiers.alt = true;
+  event.press_kept = press_kept;
+  if (pressed && !event.modifiers.alt) alt_since_key_ = false;
   Queue(event);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/linux/key_table.h"
 #include "platform/wayland/raster/pixel_view.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -103,10 +104,9 @@ int WlFixedToplevel::WantedScale() const {
 
 void WlFixedToplevel::Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
   auto& self = *static_cast<WlFixedToplevel*>(data);
-  if (self.pending_title_bar_ != self.layout_.title_bar) {
-    self.SetSizeLimits(self.pending_title_bar_);
-  }
-  self.layout_ = LayOutFrame(self.content_width_, self.content_height_, self.pending_title_bar_,
+  const bool title_bar = self.pending_title_bar_ || self.imposed_size_;
+  if (title_bar != self.layout_.title_bar) self.SetSizeLimits(title_bar);
+  self.layout_ = LayOutFrame(self.content_width_, self.content_height_, title_bar,
                              self.pending_width_, self.pending_height_);
   xdg_surface_ack_configure(surface, serial);
   self.configured_ = true;
@@ -115,10 +115,21 @@ void WlFixedToplevel::Configure(void* data, xdg_surface* surface, std::uint32_t 
 }
 
 void WlFixedToplevel::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width,
-                                        std::int32_t height, wl_array*) {
+                                        std::int32_t height, wl_array* states) {
   auto& self = *static_cast<WlFixedToplevel*>(data);
   self.pending_width_ = width > 0 ? width : 0;
   self.pending_height_ = height > 0 ? height : 0;
+  // The window never asks to be maximized or full screen, and its size is
+  // fixed: a compositor that makes it so unasked is a kiosk or a phone's
+  // shell (cage, phoc), which grant server-side decorations and draw none.
+  // From then on the window draws its own title bar, so that its caption
+  // shows and the pointer can close it.
+  const auto* state = static_cast<const std::uint32_t*>(states->data);
+  for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
+    if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) {
+      self.imposed_size_ = true;
+    }
+  }
 }
 
 void WlFixedToplevel::DecorationConfigure(void* data, zxdg_toplevel_decoration_v1*,
@@ -154,6 +165,16 @@ std::optional<WlInputEvent> WlFixedToplevel::ToContent(const WlInputEvent& event
       return moved;
     case WlInputEvent::Kind::PointerButton:
       break;
+    case WlInputEvent::Kind::Key:
+      // Compositors that bind Alt+F4 (mutter, KWin) send the close request
+      // and never the key; those that leave it to the window (weston, sway,
+      // cage) send the key: the window closes on it as on their request.
+      if (event.pressed &&
+          SaverKeyFor(event.keysym, event.modifiers).kind == SaverKey::Kind::Close) {
+        close_requested_ = true;
+        return std::nullopt;
+      }
+      return event;
     default:
       return event;
   }

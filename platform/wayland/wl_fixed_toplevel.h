@@ -4,8 +4,9 @@
 // the title and app id, minimum = maximum size (so tiling compositors float
 // it), the configure handshake and the frame callback that waits for a free
 // buffer. Its frame: server-side decorations where the compositor offers and
-// grants them, else a title bar with the caption and a close control drawn
-// in the window (a press on the bar moves the window, a click on the close
+// grants them and is no kiosk (one that maximizes the window unasked draws
+// no frame however it answers), else a title bar with the caption and a
+// close control drawn in the window (a press on the bar moves the window, a click on the close
 // control asks to close as the compositor's close request does). A size the
 // compositor imposes (a kiosk, a maximise) gets the content centred on the
 // background. On outputs of scale s it paints at s times its size with
@@ -66,7 +67,8 @@ class WlFixedToplevel final {
   // The pointer events of the surface as the content sees them, positions
   // relative to the content's top-left corner (outside it over the frame
   // and the background); none for a button the frame takes (a press on the
-  // title bar or the close control, and its release). Other events pass
+  // title bar or the close control, and its release) nor for Alt+F4, which
+  // asks to close as the compositor's close request does. Other events pass
   // unchanged.
   std::optional<WlInputEvent> ToContent(const WlInputEvent& event);
 
@@ -116,6 +118,8 @@ class WlFixedToplevel final {
   int pending_width_ = 0;
   int pending_height_ = 0;
   bool pending_title_bar_ = false;
+  // The compositor has maximized the window or made it full screen unasked.
+  bool imposed_size_ = false;
   bool configured_ = false;
   bool dirty_ = true;
   bool close_requested_ = false;

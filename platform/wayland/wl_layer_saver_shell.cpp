@@ -10,11 +10,14 @@ namespace {
 class LayerSaverShell final : public WlSaverShell {
  public:
   LayerSaverShell(WlConnection& connection, wl_surface* surface,
-                  std::shared_ptr<const WlOutput> output)
+                  std::shared_ptr<const WlOutput> output, WlLayer layer)
       : output_(std::move(output)) {
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(connection.layer_shell(), surface,
-                                                   output_ ? output_->output : nullptr,
-                                                   ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "zelvar");
+    const bool background = layer == WlLayer::Background;
+    // The namespace is what compositors' layer rules match.
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(
+        connection.layer_shell(), surface, output_ ? output_->output : nullptr,
+        background ? ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY,
+        background ? "zelvar-background" : "zelvar");
     static constexpr zwlr_layer_surface_v1_listener kLayer = {.configure = Configure,
                                                               .closed = Closed};
     zwlr_layer_surface_v1_add_listener(layer_, &kLayer, this);
@@ -25,7 +28,8 @@ class LayerSaverShell final : public WlSaverShell {
                     ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
     zwlr_layer_surface_v1_set_keyboard_interactivity(
-        layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        layer_, background ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
+                           : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
   }
   ~LayerSaverShell() override { zwlr_layer_surface_v1_destroy(layer_); }
 
@@ -54,8 +58,9 @@ class LayerSaverShell final : public WlSaverShell {
 }  // namespace
 
 std::unique_ptr<WlSaverShell> MakeLayerSaverShell(WlConnection& connection, wl_surface* surface,
-                                                  std::shared_ptr<const WlOutput> output) {
-  return std::make_unique<LayerSaverShell>(connection, surface, std::move(output));
+                                                  std::shared_ptr<const WlOutput> output,
+                                                  WlLayer layer) {
+  return std::make_unique<LayerSaverShell>(connection, surface, std::move(output), layer);
 }
 
 }  // namespace zelvar::platform

@@ -56,11 +56,16 @@ class WlSaverShell {
   bool close_requested_ = false;
 };
 
-// A layer surface on the overlay layer of `output` (null: the compositor's
-// choice), anchored to every edge, exclusive zone -1, the keyboard taken
-// exclusively. Needs connection.layer_shell().
+// Where a layer surface goes: the saver above everything with the keyboard
+// taken exclusively, or the background below every window, taking no keys.
+enum class WlLayer : std::uint8_t { Overlay, Background };
+
+// A layer surface on `layer` of `output` (null: the compositor's choice),
+// anchored to every edge, exclusive zone -1 (it neither moves nor is moved
+// by panels). Needs connection.layer_shell().
 std::unique_ptr<WlSaverShell> MakeLayerSaverShell(WlConnection& connection, wl_surface* surface,
-                                                  std::shared_ptr<const WlOutput> output);
+                                                  std::shared_ptr<const WlOutput> output,
+                                                  WlLayer layer = WlLayer::Overlay);
 
 // An xdg_toplevel asked to be full screen on `output` (null: the
 // compositor's choice), with no title and the app id "zelvar". Needs

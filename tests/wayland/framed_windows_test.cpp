@@ -3,7 +3,8 @@
 // the compositor draws no frame (GNOME's mutter: no xdg-decoration) each
 // draws its own title bar with a close control, used with the real pointer
 // and keys; KWin draws the frame it is asked for; cage's full-output window
-// shows the form centred.
+// shows the form centred; cage and phoc, which grant server-side
+// decorations and draw none, get the window's own title bar.
 
 // GoogleTest before Xlib: X.h's macros (None, Bool, Status) break its headers.
 #include <gtest/gtest.h>
@@ -17,7 +18,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <string>
@@ -28,10 +32,12 @@
 #include "art/art.h"
 #include "platform/error_box_layout.h"
 #include "platform/image.h"
+#include "platform/wayland/raster/window_frame.h"
 #include "tests/support/about_layout.h"
 #include "tests/wayland/harness/cage_session.h"
 #include "tests/wayland/harness/kwin_session.h"
 #include "tests/wayland/harness/mutter_session.h"
+#include "tests/wayland/harness/phoc_session.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -253,6 +259,87 @@ TEST(CageFramedWindowTest, TheAboutWindowIsCentredOnTheOutput) {
   about.Signal(SIGTERM);
   EXPECT_FALSE(about.WaitOrKill(kPatience).Describe().empty());
 }
+
+// The title bar a window `width` surface pixels wide draws with `caption`,
+// as the window's painter paints it at scale 1.
+platform::Image PaintedBar(const std::string& caption, int width) {
+  const platform::FrameLayout layout = platform::LayOutFrame(width, 1, true, width, 0);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout.width) * layout.height);
+  const platform::PixelView view{pixels.data(), layout.width, layout.height, layout.width};
+  platform::FramePainter(caption, 0).Paint(view, layout, 1);
+  platform::Image bar = platform::Image::Filled(layout.bar.width, layout.bar.height, 0);
+  for (int y = 0; y < bar.height; ++y) {
+    for (int x = 0; x < bar.width; ++x) bar.At(x, y) = view.At(layout.bar.left + x, y);
+  }
+  return bar;
+}
+
+struct KioskCase {
+  const char* name;
+  std::function<std::unique_ptr<NestedCompositor>()> start;
+  int output_width;
+  int output_height;
+};
+
+const KioskCase kKiosks[] = {
+    {"cage", [] { return std::make_unique<CageSession>(); }, CageSession::kOutputWidth,
+     CageSession::kOutputHeight},
+    {"phoc", [] { return std::make_unique<PhocSession>(); }, PhocSession::kOutputWidth,
+     PhocSession::kOutputHeight},
+};
+
+void PrintTo(const KioskCase& kiosk, std::ostream* out) {
+  *out << kiosk.name;
+}
+
+class KioskFramedWindowTest : public ::testing::TestWithParam<KioskCase> {};
+
+// cage and phoc grant server-side decorations and draw none: each window
+// shows its own title bar, its caption as painted ("Application Error" on
+// the error box), and a click on its close control closes it.
+TEST_P(KioskFramedWindowTest, EachWindowShowsItsTitleBarAndClosesByThePointer) {
+  const KioskCase& kiosk = GetParam();
+  for (const auto& captioned :
+       {std::pair{&kAbout, "Zelvar Screensaver"}, std::pair{&kErrorBox, "Application Error"}}) {
+    const Framed* window = captioned.first;
+    const std::string caption = captioned.second;
+    SCOPED_TRACE(window->name);
+    const std::unique_ptr<NestedCompositor> session = kiosk.start();
+    if (!session->skip_reason().empty()) GTEST_SKIP() << session->skip_reason();
+    ChildProcess program(ZELVAR_EXE, window->args, session->ClientEnv());
+    platform::PixelRect bar;
+    platform::Image screen;
+    std::optional<platform::PixelRect> last;
+    // A settled bar of the drawn height, the window's face below it.
+    ASSERT_TRUE(WaitUntil([&] {
+      screen = session->outer().GrabArea(0, 0, kiosk.output_width, kiosk.output_height);
+      const std::optional<platform::PixelRect> found = FindBar(screen);
+      const bool settled = found && last && *found == *last;
+      last = found;
+      if (!settled || found->height != kBarHeight) return false;
+      bar = *found;
+      return screen.At(bar.left + 1, bar.bottom() + 1) == window->background;
+    })) << "no title bar; the program says: "
+        << program.Stderr();
+    const platform::Image painted = PaintedBar(caption, bar.width);
+    int differing = 0;
+    for (int y = 0; y < painted.height; ++y) {
+      for (int x = 0; x < painted.width; ++x) {
+        differing += screen.At(bar.left + x, bar.top + y) != painted.At(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "the bar is not the one painted with \"" << caption << "\"";
+    session->outer().MoveTo(bar.right() - kBarHeight / 2, bar.top + kBarHeight / 2);
+    session->outer().ClickButton(Button1);
+    EXPECT_EQ(program.WaitOrKill(kPatience).Describe(), window->status);
+    EXPECT_EQ(program.Stderr(), window->stderr_text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kiosks, KioskFramedWindowTest, ::testing::ValuesIn(kKiosks),
+                         [](const ::testing::TestParamInfo<KioskCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // Where the About window's client area is on `screen`, found by its logo
 // (at (76, 8) in it); none while the logo is not shown whole.

@@ -1,8 +1,11 @@
 // `zelvar --idle` on a headless sway: the idle time comes from the
 // compositor's idle protocol, so typing puts the saver off, and so does a
 // visible window that holds an idle inhibitor (a video, a presentation).
+// cage offers the same idle protocol.
 
 #include <gtest/gtest.h>
+// After GoogleTest: X.h defines macros that break its headers.
+#include <X11/keysym.h>
 #include <signal.h>
 
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wayland/harness/cage_session.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/x11/harness/wait.h"
 
@@ -100,6 +104,35 @@ TEST_F(WaylandIdleTest, SignalEndsTheSaverItStartedThenItself) {
   idle->Signal(SIGTERM);
   EXPECT_EQ(idle->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
   EXPECT_TRUE(WaitUntil([&] { return !RainShown(); }));
+}
+
+}  // namespace
+}  // namespace zelvar::wtest
+
+// cage offers org_kde_kwin_idle as sway 1.7 does: `--idle` starts the saver
+// there once the seat has been idle, and a key ends that saver.
+namespace zelvar::wtest {
+namespace {
+
+TEST(CageIdleTest, StartsTheSaverWhenIdleAndAKeyEndsIt) {
+  CageSession cage;
+  if (!cage.skip_reason().empty()) GTEST_SKIP() << cage.skip_reason();
+  // The X server gives the keys to the window under the pointer: cage's
+  // output.
+  cage.outer().MoveTo(300, 300);
+  Environment env = cage.ClientEnv();
+  env.Unset("DBUS_SESSION_BUS_ADDRESS");
+  ChildProcess idle(ZELVAR_EXE, {"--idle", "2s"}, env);
+  const auto rain_shown = [&] {
+    return CountRainPixels(cage.outer().GrabArea(0, 0, CageSession::kOutputWidth,
+                                                 CageSession::kOutputHeight)) > 0;
+  };
+  ASSERT_TRUE(WaitUntil(rain_shown)) << idle.Stderr();
+  cage.outer().TapKey(XK_q);
+  EXPECT_TRUE(WaitUntil([&] { return !rain_shown(); }));
+  idle.Signal(SIGTERM);
+  EXPECT_EQ(idle.WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
+  EXPECT_EQ(idle.Stderr(), "");
 }
 
 }  // namespace
