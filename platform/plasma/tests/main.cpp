@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   zelvar::xtest::XvfbServer server(4096, 3072);
   qputenv("DISPLAY", server.display_name().c_str());
   qputenv("QT_QPA_PLATFORM", "xcb");
+  // No session bus: the item needs none, and Qt's attempt to reach one
+  // through libdbus's autolaunch leaves an allocation the leak check sees.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-bus");
   QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   return RUN_ALL_TESTS();
