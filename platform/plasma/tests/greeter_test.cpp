@@ -162,10 +162,15 @@ TEST_F(GreeterTest, RainBehindThePasswordPromptAndTheGreeterStillUnlocks) {
   ASSERT_TRUE(WaitUntil([&] {
     return AnyWhite(client_.GrabScreen(), kWidth / 2 - 240, kHeight / 2, 480, 140);
   })) << Log();
-  const platform::Image prompt = client_.GrabScreen();
-  EXPECT_TRUE(GreenBelow(prompt));
-  ASSERT_TRUE(WaitUntil([&] { return !SameBelow(prompt, client_.GrabScreen()); }))
-      << "the rain stopped behind the prompt";
+  // Two pictures in a row green below and not the same: the rain goes on
+  // behind the prompt (which fades the background in, blurred).
+  platform::Image before = client_.GrabScreen();
+  ASSERT_TRUE(WaitUntil([&] {
+    platform::Image now = client_.GrabScreen();
+    const bool falling = GreenBelow(before) && GreenBelow(now) && !SameBelow(before, now);
+    before = std::move(now);
+    return falling;
+  })) << "no rain behind the prompt";
 
   // A wrong password is refused; the right one unlocks.
   const int conversations = Conversations();
