@@ -34,6 +34,8 @@ if(ZELVAR_PLASMA)
       endif()
     endforeach()
   endif()
-  set(ZELVAR_QML_DIR ${zelvar_qml_default} CACHE PATH
+  # A string, not a path: CMake would make a relative path given with -D
+  # absolute, against the folder it runs in.
+  set(ZELVAR_QML_DIR ${zelvar_qml_default} CACHE STRING
       "Folder for the org.zelvar.rain QML module, relative to the install prefix")
 endif()
