@@ -4,7 +4,9 @@
 # --testing on a private Xvfb (1920 x 1080) with a private home and session
 # bus. The rain comes from the build tree (default build/release).
 #   scripts/plasma-greeter-cpu.sh [BUILD_DIR] [SECONDS]
-# Prints one line per wallpaper: its id and the greeter's share of one CPU.
+# Prints one line per wallpaper: its id, the greeter's share of one CPU, and
+# that of its main thread alone (where the rain's ticks run; the scene
+# graph's rendering runs on threads of its own).
 set -euo pipefail
 build=$(realpath "${1:-build/release}")
 seconds=${2:-20}
@@ -25,8 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The greeter's user and system time so far, in clock ticks.
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The user and system time so far of a process or thread, in clock ticks.
+ticks() { awk '{ print $14 + $15 }' "$1"; }
 
 measure() {
   local plugin=$1 dir=$work/$1
@@ -51,12 +53,16 @@ measure() {
     grep -q '"kscreenlocker_greet": ("kscreenlocker_greet"'; do
     sleep 0.2
   done
-  local before after
-  before=$(ticks "$pid")
+  local before after main_before main_after
+  before=$(ticks "/proc/$pid/stat")
+  main_before=$(ticks "/proc/$pid/task/$pid/stat")
   sleep "$seconds"
-  after=$(ticks "$pid")
-  awk -v p="$plugin" -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" \
-    'BEGIN { printf "%-18s %5.1f%% of one CPU over %d s\n", p, 100 * t / hz / s, s }'
+  after=$(ticks "/proc/$pid/stat")
+  main_after=$(ticks "/proc/$pid/task/$pid/stat")
+  awk -v p="$plugin" -v t=$((after - before)) -v m=$((main_after - main_before)) \
+    -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN {
+      printf "%-18s %6.1f%% of one CPU over %d s (main thread %5.1f%%)\n",
+        p, 100 * t / hz / s, s, 100 * m / hz / s }'
 }
 
 measure org.kde.image

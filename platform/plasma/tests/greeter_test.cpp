@@ -105,7 +105,10 @@ class GreeterTest : public testing::Test {
         .Set("QML2_IMPORT_PATH", ZELVAR_QML_BUILD_DIR)
         .Set("DBUS_SESSION_BUS_ADDRESS", bus)
         .Set("QT_QPA_PLATFORM", "xcb")
-        .Set("LD_PRELOAD", "libpam_wrapper.so")
+        .Set("LD_PRELOAD", std::string(ZELVAR_GREETER_PRELOAD) + "libpam_wrapper.so")
+        // Memory errors in the plugin end the greeter; what KDE's and Qt's
+        // own code leave allocated at exit is theirs.
+        .Set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
         .Set("PAM_WRAPPER", "1")
         .Set("PAM_WRAPPER_SERVICE_DIR", pam)
         .Set("PAM_WRAPPER_DEBUGLEVEL", "3")
