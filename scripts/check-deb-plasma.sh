@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the zelvar-plasma Debian package: lintian reports no error, the
 # control fields, and the files it holds. With --install (root only; changes
-# this machine), also installs it with apt-get, loads the installed wallpaper
-# package's main.qml, with the module found where Qt looks, until its rain
-# runs, purges it and checks that no file of it is left behind.
+# this machine), also installs it with apt-get, sees Plasma list it, loads the
+# installed wallpaper package's main.qml, with the module found where Qt
+# looks, until its rain runs, purges it and checks that no file of it is left
+# behind.
 #   scripts/check-deb-plasma.sh dist/zelvar-plasma_<version>_amd64.deb [--install]
 set -euo pipefail
 deb=$(realpath "$1")
@@ -46,6 +47,9 @@ if $install; then
     trap purge EXIT
     export DEBIAN_FRONTEND=noninteractive
     apt-get install -y -q -o DPkg::Lock::Timeout=600 "$deb" >/dev/null || fail "apt-get install"
+    # Plasma's wallpaper chooser lists the installed packages of its type.
+    kpackagetool5 --type Plasma/Wallpaper --list -g 2>/dev/null | grep -qx org.zelvar.rain ||
+      fail "Plasma does not list the wallpaper org.zelvar.rain"
     # The shell's view of the package: its main.qml, the module found by Qt
     # alone. qmlscene ends with status 0 once the rain runs; a module not
     # found ends it with an error at once.

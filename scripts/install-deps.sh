@@ -15,7 +15,7 @@ packages=(
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
   mutter kwin-wayland breeze cage dbus-daemon
-  qml-module-qtquick2 libkscreenlocker5 plasma-workspace libpam-wrapper
+  qml-module-qtquick2 libkscreenlocker5 plasma-workspace libpam-wrapper kpackagetool5
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db
