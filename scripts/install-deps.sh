@@ -11,11 +11,13 @@ packages=(
   libx11-dev libxext-dev libxtst-dev libxft-dev libxrandr-dev libxinerama-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2 xdg-utils
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libxss-dev libsystemd-dev
+  qtbase5-dev qtdeclarative5-dev
   xvfb xauth x11-utils x11-xserver-utils xscreensaver xsecurelock util-linux
   sway grim wtype jq weston
   mutter kwin-wayland breeze cage phoc dbus-daemon
   python3 python3-gi libglib2.0-bin swaylock swayidle libpam-wrapper
   gnome-shell gnome-session gjs gir1.2-glib-2.0
+  qml-module-qtquick2 libkscreenlocker5 plasma-workspace kpackagetool5
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db

@@ -65,6 +65,18 @@ ctest --test-dir build/clang --output-on-failure -j "$jobs" --label-exclude 'win
   status=1
 
 echo "== packages"
+# The KDE Plasma wallpaper's own package, where Qt 5 Quick is there to build it (as root,
+# also installed, run and purged again).
+if dpkg-query -W -f='${Status}' qtdeclarative5-dev 2>/dev/null | grep -q "install ok installed"; then
+  plasma_install=()
+  if [[ $(id -u) -eq 0 && "${ZELVAR_NO_DEB_INSTALL:-0}" != 1 ]]; then plasma_install=(--install); fi
+  plasma_deb=$(scripts/package-plasma.sh | tail -n 1) || status=1
+  if [[ -f "$plasma_deb" ]]; then
+    scripts/check-deb-plasma.sh "$plasma_deb" "${plasma_install[@]}" || status=1
+  else
+    status=1
+  fi
+fi
 scripts/package.sh || status=1
 deb=$(ls dist/zelvar_*_amd64.deb 2>/dev/null | head -n 1)
 install=()

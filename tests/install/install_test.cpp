@@ -87,6 +87,18 @@ TEST_F(InstallTree, EveryFileIsWhereItsUsersLookForIt) {
     icons.push_back("share/icons/hicolor/" + size + "/apps/zelvar.png");
   }
   for (const std::string& icon : icons) expected.push_back({icon.c_str(), fs::file_type::regular});
+#ifdef ZELVAR_QML_DIR
+  // The KDE Plasma wallpaper and its QML module, where plasmashell and Qt look.
+  const std::string module = std::string(ZELVAR_QML_DIR) + "/org/zelvar/rain/";
+  const std::string plugin = module + "libzelvarrainplugin.so";
+  const std::string qmldir = module + "qmldir";
+  for (const char* path :
+       {plugin.c_str(), qmldir.c_str(), "share/plasma/wallpapers/org.zelvar.rain/metadata.json",
+        "share/plasma/wallpapers/org.zelvar.rain/contents/ui/main.qml",
+        "share/doc/zelvar-plasma/copyright"}) {
+    expected.push_back({path, fs::file_type::regular});
+  }
+#endif
 
   std::vector<std::string> found;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Prefix())) {
