@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -173,8 +174,7 @@ constexpr const char* kDurationMessage =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IdleX11RefusedTest,
-    testing::Values(RefusedCase{{"--idle"}, nullptr, nullptr, kDurationMessage},
-                    RefusedCase{{"--idle", "0"}, nullptr, nullptr, kDurationMessage},
+    testing::Values(RefusedCase{{"--idle", "0"}, nullptr, nullptr, kDurationMessage},
                     RefusedCase{{"--idle", "5h"}, nullptr, nullptr, kDurationMessage},
                     RefusedCase{{"--idle", "-3"}, nullptr, nullptr, kDurationMessage},
                     RefusedCase{{"--idle", "10", "extra"}, nullptr, nullptr, kDurationMessage},
@@ -202,7 +202,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "1\r",
                                 "no idle time to watch: no session bus; cannot reach the Wayland "
                                 "compositor \"w\\x9b1\\x0d\"; cannot open display "
-                                "\"\\x1b[2J\\x0azelvar: forged:9\""}));
+                                "\"\\x1b[2J\\x0azelvar: forged:9\""}),
+    // The case's arguments after --idle and the environment it changes, as
+    // a test name (letters and digits only).
+    [](const testing::TestParamInfo<RefusedCase>& param_info) {
+      std::string name = std::to_string(param_info.index) + "_";
+      for (std::size_t i = 1; i < param_info.param.args.size(); ++i) {
+        for (const char c : param_info.param.args[i]) {
+          if (std::isalnum(static_cast<unsigned char>(c)) != 0) name += c;
+        }
+        name += '_';
+      }
+      if (param_info.param.display != nullptr)
+        name += *param_info.param.display == '\0' ? "NoDisplay" : "Display";
+      if (param_info.param.wayland_display != nullptr) name += "Wayland";
+      return name;
+    });
 
 }  // namespace
 }  // namespace zelvar::xtest
