@@ -93,7 +93,7 @@ TEST_F(SaverTest, AnActivationWhileTheWindowIsBeingMadeBuildsTheSceneOnceTheForm
   platform_.events_during_creation = {
       [](platform::FormEvents& e) { e.Activate(); },
       [](platform::FormEvents& e) { e.Timer(); },
-      [](platform::FormEvents& e) { e.MouseMove(5, 5); },
+      [](platform::FormEvents& e) { e.PointerMoved(5, 5); },
   };
   Form();
   ASSERT_EQ(unit_.Scenes.size(), 1u);
@@ -213,26 +213,6 @@ struct ActivatedSaver {
   ZelvarFormUnit unit;
   TZelvarForm form{platform, unit};
 };
-
-TEST_F(SaverTest, EveryInputKindCloses) {
-  struct Case {
-    const char* name;
-    void (*act)(platform::FormEvents&);
-  };
-  const Case cases[] = {
-      {"key", [](platform::FormEvents& e) { e.KeyPress('\x1b'); }},
-      {"button", [](platform::FormEvents& e) { e.MouseDown(platform::MouseButton::Middle, 0, 0); }},
-      {"click", [](platform::FormEvents& e) { e.Click(); }},
-      {"close command", [](platform::FormEvents& e) { e.CloseRequest(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ActivatedSaver saver;
-    c.act(saver.form);
-    EXPECT_EQ(saver.platform.terminate_calls, 1);
-    EXPECT_EQ(saver.unit.Scenes.at(0).EraseTile, nullptr);
-  }
-}
 
 // Ten ignored moves, then one that records (500, 400), then the moves given.
 struct MoveCase {

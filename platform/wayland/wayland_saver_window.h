@@ -23,7 +23,9 @@
 // cells and commits, at most once per frame callback of the surface, so an
 // output the compositor does not draw gets no commits while the rain goes on.
 //
-// Touch: a finger put down on a surface is a press of the left button there.
+// Input goes to the form as the seat reports it (WlSaverInput); the
+// keyboard leaving for a surface of another client (a locker's, a panel's)
+// is a loss of the focus, moving between the saver's own surfaces is not.
 //
 // A compositor may size a surface other than its output (one that refuses
 // full screen): the monitor is then the surface's size, rain over all of it.
@@ -36,11 +38,11 @@
 #include <vector>
 
 #include "platform/linux/linux_loop.h"
-#include "platform/linux/pointer_buttons.h"
 #include "platform/monitor_follower.h"
 #include "platform/wayland/output_pixels.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_platform.h"
+#include "platform/wayland/wl_saver_input.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "platform/window.h"
 
@@ -88,7 +90,6 @@ class WaylandSaverWindow final : public SaverWindow,
   OutputSurface* Find(wl_surface* surface);
   void PresentOne(OutputSurface& surface);
   void CheckBuffers();
-  void PointerAt(OutputSurface& surface, double x, double y, bool entered);
 
   WaylandPlatform& platform_;
   WlConnection& connection_;
@@ -97,11 +98,10 @@ class WaylandSaverWindow final : public SaverWindow,
   MonitorFollower monitors_{events_};  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
-  PointerButtons buttons_{events_};
+  WlSaverInput input_{events_};
   std::optional<std::string> cannot_draw_;
-  bool keyboard_asked_ = false;                      // a surface's shell asked for the keyboard
-  bool closed_ = false;                              // every surface was closed by the compositor
-  std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords
+  bool keyboard_asked_ = false;  // a surface's shell asked for the keyboard
+  bool closed_ = false;          // every surface was closed by the compositor
   std::uint32_t enter_serial_ = 0;
   wl_surface* pointer_surface_ = nullptr;
 };

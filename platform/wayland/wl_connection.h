@@ -66,7 +66,9 @@ struct WlInputEvent {
     KeyboardEnter,
     KeyboardLeave,
     Key,
-    TouchDown,  // a finger put on the surface at (x, y)
+    TouchDown,    // a finger put on the surface at (x, y)
+    TouchMotion,  // a finger on the surface moved to (x, y)
+    TouchUp,      // a finger lifted; (x, y) where it was last
   };
   Kind kind = Kind::PointerMotion;
   wl_surface* surface = nullptr;  // the surface that has the pointer or the keyboard
@@ -144,6 +146,10 @@ class WlConnection {
   // `guard` wraps each call (the loop's error report). Events for surfaces
   // without a handler are dropped.
   void DeliverInput(const std::function<void(const std::function<void()>&)>& guard);
+  // Whether one of this client's surfaces has the keyboard (the compositor
+  // tells a client of its own surfaces only), as far as the events read so
+  // far tell.
+  bool keyboard_in_client() const { return keyboard_surface_ != nullptr; }
   // Hides the pointer over the surface it entered with `serial`.
   void HidePointer(std::uint32_t serial);
 
@@ -196,6 +202,13 @@ class WlConnection {
   xkb_state* xkb_state_ = nullptr;
   wl_surface* pointer_surface_ = nullptr;
   wl_surface* keyboard_surface_ = nullptr;
+  // The fingers down: where each came down, and where it was last.
+  struct Finger {
+    wl_surface* surface = nullptr;
+    double x = 0;
+    double y = 0;
+  };
+  std::map<std::int32_t, Finger> fingers_;
 
   std::deque<WlInputEvent> input_;
   std::map<wl_surface*, WlSurfaceHandler*> handlers_;
