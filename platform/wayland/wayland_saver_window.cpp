@@ -347,9 +347,11 @@ void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
       break;
     case Kind::KeyboardLeave:
       // A compositor moving the keyboard to another of this client's
-      // surfaces sends the leave and the enter together; the roundtrip makes
-      // sure the enter, if any, has been read.
-      keyboard_left_client = connection_.Roundtrip() && !connection_.keyboard_in_client();
+      // surfaces sends the leave and the enter together, and one taking the
+      // keyboard device away sends the leave before the seat's new
+      // capabilities; the roundtrip makes sure what came with the leave has
+      // been read.
+      keyboard_left_client = connection_.Roundtrip() && connection_.keyboard_with_another_client();
       break;
     default:
       break;

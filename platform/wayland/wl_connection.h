@@ -146,10 +146,13 @@ class WlConnection {
   // `guard` wraps each call (the loop's error report). Events for surfaces
   // without a handler are dropped.
   void DeliverInput(const std::function<void(const std::function<void()>&)>& guard);
-  // Whether one of this client's surfaces has the keyboard (the compositor
-  // tells a client of its own surfaces only), as far as the events read so
-  // far tell.
-  bool keyboard_in_client() const { return keyboard_surface_ != nullptr; }
+  // The seat has a keyboard and none of this client's surfaces has it (the
+  // compositor tells a client of its own surfaces only), as far as the
+  // events read so far tell. A keyboard unplugged (the seat without one) is
+  // not with another client.
+  bool keyboard_with_another_client() const {
+    return keyboard_ != nullptr && keyboard_surface_ == nullptr;
+  }
   // Hides the pointer over the surface it entered with `serial`.
   void HidePointer(std::uint32_t serial);
 
