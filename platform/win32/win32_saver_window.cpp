@@ -153,7 +153,8 @@ bool Win32SaverWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       last_key_ = wparam;
       return false;
     case WM_CHAR:
-      // Ctrl+I types the same character as the Tab key.
+      // The Tab key is told by its virtual key: Ctrl+I types the same
+      // character and is a letter key.
       events_.Key(
           KeyStroke{.character = static_cast<char>(static_cast<unsigned char>(wparam & 0xFF)),
                     .tab = wparam == '\t' && last_key_ == VK_TAB});
