@@ -191,7 +191,7 @@ void TZelvarForm::PointerMoved(int x, int y) {
 }
 
 void TZelvarForm::PointerEntered(int x, int y) {
-  if (window_) input_.Entered(x, y);
+  input_.Entered(x, y);
 }
 
 void TZelvarForm::Touch(platform::TouchPhase phase, int x, int y) {
@@ -200,8 +200,10 @@ void TZelvarForm::Touch(platform::TouchPhase phase, int x, int y) {
   if (phase == platform::TouchPhase::Down) ButtonDown(platform::MouseButton::Left, x, y);
 }
 
+// Only remembered, so it counts also while the window is being made, before
+// the form holds it: Windows gives the window the foreground as it shows it.
 void TZelvarForm::FocusGained() {
-  if (window_) input_.FocusGained();
+  input_.FocusGained();
 }
 
 void TZelvarForm::FocusLost() {

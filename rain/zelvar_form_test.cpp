@@ -104,6 +104,18 @@ TEST_F(SaverTest, AnActivationWhileTheWindowIsBeingMadeBuildsTheSceneOnceTheForm
   EXPECT_EQ(platform_.screen().copies(), 330);
 }
 
+// Windows gives a window the foreground while it shows it: losing it later
+// ends the saver all the same.
+TEST_F(SaverTest, TheFocusGainedWhileTheWindowIsBeingMadeCounts) {
+  platform_.events_during_creation = {
+      [](platform::FormEvents& e) { e.FocusGained(); },
+      [](platform::FormEvents& e) { e.Activate(); },
+  };
+  Form();
+  static_cast<platform::FormEvents&>(Form()).FocusLost();
+  EXPECT_EQ(platform_.terminate_calls, 1);
+}
+
 TEST_F(SaverTest, HidingThePointerEndsWithANegativeCount) {
   struct Case {
     int start, end;
