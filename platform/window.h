@@ -94,7 +94,9 @@ class FormEvents {
   // The system's close command (WM_CLOSE, WM_DELETE_WINDOW, Alt+F4, a
   // host's window destroyed, a termination signal).
   virtual void CloseRequest() = 0;
-  // The session was locked or the desktop blanked the screen.
+  // The session locked or the desktop blanked (or was so when the saver
+  // started): a full-screen saver must not stay behind the lock or above
+  // it, so it closes as on a close. Never for a host's window.
   virtual void SessionLocked() = 0;
   // The monitors changed (one added or removed, a size or a scale changed,
   // a host's window resized): the window now covers the new set, is cleared
