@@ -12,10 +12,14 @@ class HeardChanges final : public FormEvents {
  public:
   void Activate() override {}
   void Timer() override {}
-  void Click() override {}
-  void MouseDown(MouseButton, int, int) override {}
-  void MouseMove(int, int) override {}
-  void KeyPress(char) override {}
+  void Key(const KeyStroke&) override {}
+  void ButtonDown(MouseButton, int, int) override {}
+  void ButtonUp(MouseButton, bool) override {}
+  void PointerMoved(int, int) override {}
+  void PointerEntered(int, int) override {}
+  void Touch(TouchPhase, int, int) override {}
+  void FocusGained() override {}
+  void FocusLost() override {}
   void CloseRequest() override {}
   void SessionLocked() override {}
   void MonitorsChanged() override { ++changes; }

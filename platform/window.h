@@ -4,6 +4,7 @@
 // window, or a screen-saver host's window that it draws in instead.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,16 +12,27 @@
 #include "platform/pixel_rect.h"
 #include "platform/pointer_count.h"
 
-// X.h defines KeyPress as a macro; keep it out of these declarations
-// whatever was included first.
-#pragma push_macro("KeyPress")
-#undef KeyPress
-
 namespace zelvar::platform {
 
 class DeviceContext;  // platform/graphics.h
 
-enum class MouseButton : std::uint8_t { Left, Right, Middle };
+// A pointer button as the devices report it. Wheel steps are buttons too
+// where the system reports them so (X11's buttons 4 to 7); Other is any
+// further button (side buttons).
+enum class MouseButton : std::uint8_t { Left, Right, Middle, Wheel, Other };
+
+enum class TouchPhase : std::uint8_t { Down, Motion, Up };
+
+// A key pressed, read by the keyboard layout.
+struct KeyStroke {
+  // The byte an ANSI window gets for the key (Windows' WM_CHAR or
+  // WM_SYSCHAR, the Linux key table's reading of a keysym); none for a key
+  // that types nothing: a function, cursor or lone modifier key, a dead key.
+  std::optional<char> character;
+  bool tab = false;  // the Tab key itself, with or without Shift (Ctrl+I types the same)
+  bool alt = false;  // typed with Alt held: a system character
+  bool operator==(const KeyStroke&) const = default;
+};
 
 // One monitor a saver window covers: its rectangle in the window's own
 // coordinates, in physical pixels, and the whole-number factor by which the
@@ -53,23 +65,32 @@ int FittingScale(int scale, int width, int height);
 // less (unknown) is 96.
 int ScaleForDpi(int dpi);
 
-// What a form hears from its window. Every call comes on the loop's one
-// thread, one at a time and each to its end. Positions are the window's
-// coordinates in physical pixels.
+// What a form hears from its window: the input as the devices and the
+// session report it, unfiltered; which of it ends the saver is the form's
+// decision alone. Every call comes on the loop's one thread, one at a time
+// and each to its end. Positions are the window's coordinates in physical
+// pixels. A host's window delivers no input.
 class FormEvents {
  public:
   // The window became the application's focused window: once, while it is
   // first shown, before any timer or input event.
   virtual void Activate() = 0;
   virtual void Timer() = 0;
-  // The left button released over the window after it was pressed there.
-  virtual void Click() = 0;
-  // Left, right or middle button pressed (a double click counts).
-  virtual void MouseDown(MouseButton button, int x, int y) = 0;
-  virtual void MouseMove(int x, int y) = 0;
-  // A key that yields a character by the saver's key table (no Tab, no
-  // Delete, no Alt+key, no function, cursor or lone modifier keys).
-  virtual void KeyPress(char ch) = 0;
+  virtual void Key(const KeyStroke& key) = 0;
+  virtual void ButtonDown(MouseButton button, int x, int y) = 0;
+  // `over_window`: released with the pointer over the window.
+  virtual void ButtonUp(MouseButton button, bool over_window) = 0;
+  // The pointer reported at (x, y): every motion report, changed or not.
+  virtual void PointerMoved(int x, int y) = 0;
+  // The pointer came over the window at (x, y) without moving there (the
+  // window appeared under it, or it crossed onto another of its surfaces).
+  virtual void PointerEntered(int x, int y) = 0;
+  virtual void Touch(TouchPhase phase, int x, int y) = 0;
+  // The window got the keyboard focus, or the focus went to another
+  // program (a locker's surface, another application in the foreground);
+  // focus moving between the window's own surfaces is neither.
+  virtual void FocusGained() = 0;
+  virtual void FocusLost() = 0;
   // The system's close command (WM_CLOSE, WM_DELETE_WINDOW, Alt+F4, a
   // host's window destroyed, a termination signal).
   virtual void CloseRequest() = 0;
@@ -144,5 +165,3 @@ class HostWindowError : public std::runtime_error {
 };
 
 }  // namespace zelvar::platform
-
-#pragma pop_macro("KeyPress")

@@ -170,6 +170,46 @@ void TZelvarForm::ZelvarTimerTimer() {
   }
 }
 
+void TZelvarForm::Key(const platform::KeyStroke& key) {
+  if (!window_ || !SaverInput::KeyCloses(key)) return;
+  char ch = *key.character;
+  FormKeyPress(ch);
+}
+
+void TZelvarForm::ButtonDown(platform::MouseButton button, int x, int y) {
+  if (!window_ || !SaverInput::ButtonCloses(button)) return;
+  input_.Pressed(button);
+  FormMouseDown(button, x, y);
+}
+
+void TZelvarForm::ButtonUp(platform::MouseButton button, bool over_window) {
+  if (window_ && input_.Clicked(button, over_window)) FormClick();
+}
+
+void TZelvarForm::PointerMoved(int x, int y) {
+  if (window_ && input_.Moved(x, y)) FormMouseMove(x, y);
+}
+
+void TZelvarForm::PointerEntered(int x, int y) {
+  input_.Entered(x, y);
+}
+
+void TZelvarForm::Touch(platform::TouchPhase phase, int x, int y) {
+  // A finger put on the screen ends the saver as the left button does;
+  // where it goes after is no pointer move.
+  if (phase == platform::TouchPhase::Down) ButtonDown(platform::MouseButton::Left, x, y);
+}
+
+// Only remembered, so it counts also while the window is being made, before
+// the form holds it: Windows gives the window the foreground as it shows it.
+void TZelvarForm::FocusGained() {
+  input_.FocusGained();
+}
+
+void TZelvarForm::FocusLost() {
+  if (window_ && input_.FocusLostCloses()) Close();
+}
+
 void TZelvarForm::FormMouseMove(std::int32_t X, std::int32_t Y) {
   if (unit_.IgnoredMoves > 0) {
     --unit_.IgnoredMoves;

@@ -1,8 +1,9 @@
 #pragma once
 // The full-screen saver: builds a scene per monitor when activated, steps
 // every column of every monitor once per timer tick, and closes on a
-// character key, a button, a click, the system's close command or a real
-// pointer movement. Given a host window, it draws there instead (the window
+// character key, a button, a click, a touch, a real pointer movement, the
+// keyboard going to another program, the system's close command or the
+// session's lock. Given a host window, it draws there instead (the window
 // is its one monitor) and leaves the pointer alone. When the monitors change
 // the scenes are built again for the new ones.
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "rain/saver_input.h"
 #include "rain/zelvar_form_unit.h"
 
 namespace zelvar {
@@ -50,18 +52,15 @@ class TZelvarForm final : public platform::FormEvents {
   void Timer() override {
     if (window_) ZelvarTimerTimer();
   }
-  void Click() override {
-    if (window_) FormClick();
-  }
-  void MouseDown(platform::MouseButton button, int x, int y) override {
-    if (window_) FormMouseDown(button, x, y);
-  }
-  void MouseMove(int x, int y) override {
-    if (window_) FormMouseMove(x, y);
-  }
-  void KeyPress(char ch) override {
-    if (window_) FormKeyPress(ch);
-  }
+  // The window's raw input, sorted by input_ into the handlers above.
+  void Key(const platform::KeyStroke& key) override;
+  void ButtonDown(platform::MouseButton button, int x, int y) override;
+  void ButtonUp(platform::MouseButton button, bool over_window) override;
+  void PointerMoved(int x, int y) override;
+  void PointerEntered(int x, int y) override;
+  void Touch(platform::TouchPhase phase, int x, int y) override;
+  void FocusGained() override;
+  void FocusLost() override;
   void CloseRequest() override {
     if (window_) Close();
   }
@@ -81,7 +80,8 @@ class TZelvarForm final : public platform::FormEvents {
   std::unique_ptr<platform::SaverWindow> window_;
   platform::Image dim_image_;     // the sheets' pixels, for enlarged copies
   platform::Image bright_image_;  // on monitors of scale 2 and more
-  std::int32_t RefX = -1;         // pointer reference position; (-1, -1) is none
+  SaverInput input_;
+  std::int32_t RefX = -1;  // pointer reference position; (-1, -1) is none
   std::int32_t RefY = -1;
   bool activated_ = false;
   bool activation_pending_ = false;  // activated before the form held its window

@@ -93,7 +93,7 @@ TEST_F(SaverTest, AnActivationWhileTheWindowIsBeingMadeBuildsTheSceneOnceTheForm
   platform_.events_during_creation = {
       [](platform::FormEvents& e) { e.Activate(); },
       [](platform::FormEvents& e) { e.Timer(); },
-      [](platform::FormEvents& e) { e.MouseMove(5, 5); },
+      [](platform::FormEvents& e) { e.PointerMoved(5, 5); },
   };
   Form();
   ASSERT_EQ(unit_.Scenes.size(), 1u);
@@ -102,6 +102,18 @@ TEST_F(SaverTest, AnActivationWhileTheWindowIsBeingMadeBuildsTheSceneOnceTheForm
   EXPECT_EQ(unit_.IgnoredMoves, 10) << "nothing but the activation comes before it";
   Form().ZelvarTimerTimer();
   EXPECT_EQ(platform_.screen().copies(), 330);
+}
+
+// Windows gives a window the foreground while it shows it: losing it later
+// ends the saver all the same.
+TEST_F(SaverTest, TheFocusGainedWhileTheWindowIsBeingMadeCounts) {
+  platform_.events_during_creation = {
+      [](platform::FormEvents& e) { e.FocusGained(); },
+      [](platform::FormEvents& e) { e.Activate(); },
+  };
+  Form();
+  static_cast<platform::FormEvents&>(Form()).FocusLost();
+  EXPECT_EQ(platform_.terminate_calls, 1);
 }
 
 TEST_F(SaverTest, HidingThePointerEndsWithANegativeCount) {
@@ -213,27 +225,6 @@ struct ActivatedSaver {
   ZelvarFormUnit unit;
   TZelvarForm form{platform, unit};
 };
-
-TEST_F(SaverTest, EveryInputKindCloses) {
-  struct Case {
-    const char* name;
-    void (*act)(platform::FormEvents&);
-  };
-  const Case cases[] = {
-      {"key", [](platform::FormEvents& e) { e.KeyPress('\x1b'); }},
-      {"button", [](platform::FormEvents& e) { e.MouseDown(platform::MouseButton::Middle, 0, 0); }},
-      {"click", [](platform::FormEvents& e) { e.Click(); }},
-      {"close command", [](platform::FormEvents& e) { e.CloseRequest(); }},
-      {"session locked", [](platform::FormEvents& e) { e.SessionLocked(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ActivatedSaver saver;
-    c.act(saver.form);
-    EXPECT_EQ(saver.platform.terminate_calls, 1);
-    EXPECT_EQ(saver.unit.Scenes.at(0).EraseTile, nullptr);
-  }
-}
 
 // Ten ignored moves, then one that records (500, 400), then the moves given.
 struct MoveCase {

@@ -5,10 +5,10 @@
 namespace zelvar::platform {
 namespace {
 
-constexpr SaverKey kNone{};
+constexpr KeyStroke kNone{};
 
-constexpr SaverKey Char(int ch) {
-  return SaverKey{SaverKey::Kind::Character, static_cast<char>(ch)};
+constexpr KeyStroke Char(int ch) {
+  return KeyStroke{.character = static_cast<char>(ch)};
 }
 
 bool IsLetter(std::uint32_t k) {
@@ -17,7 +17,7 @@ bool IsLetter(std::uint32_t k) {
 
 // Ctrl turns a letter into its control character and a few other keys into
 // the control characters of the US layout; any other key gives nothing.
-SaverKey WithControl(std::uint32_t k) {
+KeyStroke WithControl(std::uint32_t k) {
   if (IsLetter(k)) return Char(static_cast<int>(k & 0x1F));
   switch (k) {
     case XKB_KEY_bracketleft:
@@ -48,7 +48,7 @@ SaverKey WithControl(std::uint32_t k) {
 // Keypad keys that type text: digits and the decimal point only while Num
 // Lock gives them (otherwise the key reports a navigation keysym), the
 // operators always, as on Windows.
-SaverKey Keypad(std::uint32_t k) {
+KeyStroke Keypad(std::uint32_t k) {
   if (k >= XKB_KEY_KP_0 && k <= XKB_KEY_KP_9) return Char('0' + static_cast<int>(k - XKB_KEY_KP_0));
   switch (k) {
     case XKB_KEY_KP_Decimal:
@@ -74,13 +74,9 @@ SaverKey Keypad(std::uint32_t k) {
   }
 }
 
-}  // namespace
-
-SaverKey SaverKeyFor(std::uint32_t k, KeyModifiers modifiers) {
-  if (modifiers.alt) {
-    return k == XKB_KEY_F4 ? SaverKey{SaverKey::Kind::Close, 0} : kNone;
-  }
-  if (modifiers.control) return WithControl(k);
+// The keystroke without Alt.
+KeyStroke Typed(std::uint32_t k, bool control) {
+  if (control) return WithControl(k);
   switch (k) {
     case XKB_KEY_Return:
       return Char('\r');
@@ -88,6 +84,9 @@ SaverKey SaverKeyFor(std::uint32_t k, KeyModifiers modifiers) {
       return Char(0x1B);
     case XKB_KEY_BackSpace:
       return Char(0x08);
+    case XKB_KEY_Tab:
+    case XKB_KEY_ISO_Left_Tab:  // Shift+Tab
+      return KeyStroke{.character = '\t', .tab = true};
     default:
       break;
   }
@@ -98,8 +97,18 @@ SaverKey SaverKeyFor(std::uint32_t k, KeyModifiers modifiers) {
   // Unicode keysyms. A Windows ANSI window receives '?' for characters its
   // code page lacks.
   if ((k >= 0x100 && k < 0xFE00) || (k & 0xFF000000) == 0x01000000) return Char('?');
-  // Everything else is a function, cursor, modifier, dead or dialog key.
+  // Everything else is a function, cursor, modifier or dead key.
   return kNone;
+}
+
+}  // namespace
+
+SaverKey SaverKeyFor(std::uint32_t k, KeyModifiers modifiers) {
+  if (modifiers.alt && k == XKB_KEY_F4) return SaverKey{.stroke = {}, .close = true};
+  KeyStroke stroke = Typed(k, modifiers.control);
+  // With Alt a key that types gives a system character.
+  stroke.alt = modifiers.alt && stroke.character.has_value();
+  return SaverKey{.stroke = stroke};
 }
 
 }  // namespace zelvar::platform

@@ -1,19 +1,22 @@
 #pragma once
-// Which keys the saver hears as characters. Windows raises a character event
-// only for keys its keyboard layout turns into text outside dialog and system
-// keys; Xlib's XLookupString and xkbcommon yield text for more (Tab, Delete,
-// Alt+letter, keypad navigation), so the saver decides from the keysym and
-// the modifiers instead. X11 keysyms and xkbcommon keysyms are the same
+// The characters keys type, as Windows' keyboard layout reads them: Xlib's
+// XLookupString and xkbcommon yield text for more keys than Windows does
+// (Delete, keypad navigation) and other bytes for some, so the saver reads
+// the keysym and the modifiers itself. Which keystrokes end the saver is the
+// saver's own rule (rain/saver_input.h). X11 keysyms and xkbcommon keysyms are the same
 // numbers, so both Linux backends share this table.
 
 #include <cstdint>
 
+#include "platform/window.h"
+
 namespace zelvar::platform {
 
+// What a key gives the saver: the keystroke as Windows' keyboard layout
+// reads it, or the system's close command.
 struct SaverKey {
-  enum class Kind { Ignored, Character, Close };
-  Kind kind = Kind::Ignored;
-  char character = 0;  // for Kind::Character: the byte a Windows ANSI window gets
+  KeyStroke stroke;
+  bool close = false;  // Alt+F4
 
   bool operator==(const SaverKey&) const = default;
 };

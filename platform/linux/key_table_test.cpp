@@ -14,10 +14,15 @@ struct KeyCase {
 };
 
 constexpr SaverKey Char(char c) {
-  return {SaverKey::Kind::Character, c};
+  return {.stroke = {.character = c}};
 }
+// A system character: typed with Alt.
+constexpr SaverKey AltChar(char c) {
+  return {.stroke = {.character = c, .alt = true}};
+}
+constexpr SaverKey kTab{.stroke = {.character = '\t', .tab = true}};
 constexpr SaverKey kIgnored{};
-constexpr SaverKey kClose{SaverKey::Kind::Close, 0};
+constexpr SaverKey kClose{.stroke = {}, .close = true};
 constexpr KeyModifiers kPlain{};
 constexpr KeyModifiers kCtrl{.control = true};
 constexpr KeyModifiers kAlt{.alt = true};
@@ -71,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"KeypadHome", XKB_KEY_KP_Home, kPlain, kIgnored},
         KeyCase{"KeypadDelete", XKB_KEY_KP_Delete, kPlain, kIgnored},
         KeyCase{"KeypadInsert", XKB_KEY_KP_Insert, kPlain, kIgnored},
-        // Dialog keys: no character.
-        KeyCase{"Tab", XKB_KEY_Tab, kPlain, kIgnored},
-        KeyCase{"ShiftTab", XKB_KEY_ISO_Left_Tab, kPlain, kIgnored},
+        // The Tab key types its character as a dialog key; Ctrl+I types the
+        // same byte as a letter key.
+        KeyCase{"Tab", XKB_KEY_Tab, kPlain, kTab},
+        KeyCase{"ShiftTab", XKB_KEY_ISO_Left_Tab, kPlain, kTab},
+        KeyCase{"CtrlI", XKB_KEY_i, kCtrl, Char('\t')},
         // Lone modifiers and locks.
         KeyCase{"Shift", XKB_KEY_Shift_L, kPlain, kIgnored},
         KeyCase{"Control", XKB_KEY_Control_R, kPlain, kIgnored},
@@ -96,12 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F1", XKB_KEY_F1, kPlain, kIgnored}, KeyCase{"F12", XKB_KEY_F12, kPlain, kIgnored},
         KeyCase{"Print", XKB_KEY_Print, kPlain, kIgnored},
         KeyCase{"Pause", XKB_KEY_Pause, kPlain, kIgnored},
-        // Alt with a character key gives a system character, not a character.
-        KeyCase{"AltLetter", XKB_KEY_x, kAlt, kIgnored},
-        KeyCase{"AltShiftLetter", XKB_KEY_X, kAlt, kIgnored},
-        KeyCase{"AltSpace", XKB_KEY_space, kAlt, kIgnored},
-        KeyCase{"AltReturn", XKB_KEY_Return, kAlt, kIgnored},
-        KeyCase{"CtrlAltLetter", XKB_KEY_x, kCtrlAlt, kIgnored},
+        // Alt with a character key gives a system character.
+        KeyCase{"AltLetter", XKB_KEY_x, kAlt, AltChar('x')},
+        KeyCase{"AltShiftLetter", XKB_KEY_X, kAlt, AltChar('X')},
+        KeyCase{"AltSpace", XKB_KEY_space, kAlt, AltChar(' ')},
+        KeyCase{"AltReturn", XKB_KEY_Return, kAlt, AltChar('\r')},
+        KeyCase{"CtrlAltLetter", XKB_KEY_x, kCtrlAlt, AltChar('\x18')},
+        KeyCase{"AltLeft", XKB_KEY_Left, kAlt, kIgnored},
         // Alt+F4 is the system's close command.
         KeyCase{"AltF4", XKB_KEY_F4, kAlt, kClose}, KeyCase{"F4", XKB_KEY_F4, kPlain, kIgnored},
         // A dead key alone types nothing; the key that completes it does.

@@ -3,7 +3,6 @@
 #include <linux/input-event-codes.h>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -18,20 +17,6 @@ namespace {
 // Roundtrips allowed for the compositor to size the first surfaces; each
 // answers everything sent before it, so two normally suffice.
 constexpr int kConfigureRoundtrips = 10;
-
-// The buttons the saver handles (evdev codes); others raise nothing.
-std::optional<MouseButton> SaverButton(std::uint32_t button) {
-  switch (button) {
-    case BTN_LEFT:
-      return MouseButton::Left;
-    case BTN_MIDDLE:
-      return MouseButton::Middle;
-    case BTN_RIGHT:
-      return MouseButton::Right;
-    default:
-      return std::nullopt;
-  }
-}
 
 }  // namespace
 
@@ -395,78 +380,32 @@ void WaylandSaverWindow::PointerHiddenChanged(bool hidden) {
   if (hidden && pointer_surface_ != nullptr) connection_.HidePointer(enter_serial_);
 }
 
-// A pointer position in window coordinates. The compositor also reports the
-// position at which the pointer enters a surface (when the saver appears
-// under it or it crosses to another output); like the moves a window gets
-// when it is shown under the pointer, that counts as a move. A report that
-// does not change the position is not a move.
-void WaylandSaverWindow::PointerAt(OutputSurface& s, double x, double y, bool entered) {
-  if (!s.pixels) return;
-  // Surface coordinates are logical; the window's are the buffer's pixels.
-  const int sx = s.monitor.left + static_cast<int>(std::floor(x * s.monitor.scale));
-  const int sy = s.monitor.top + static_cast<int>(std::floor(y * s.monitor.scale));
-  const std::pair<int, int> position{sx, sy};
-  if (!entered && last_pointer_ == position) return;
-  last_pointer_ = position;
-  events_.MouseMove(sx, sy);
-}
-
 void WaylandSaverWindow::HandleInput(const WlInputEvent& event) {
   OutputSurface* s = Find(event.surface);
   if (s == nullptr) return;
   using Kind = WlInputEvent::Kind;
+  bool keyboard_left_client = false;
   switch (event.kind) {
     case Kind::PointerEnter:
       pointer_surface_ = event.surface;
       enter_serial_ = event.serial;
       if (cursor_hidden_) connection_.HidePointer(event.serial);
-      PointerAt(*s, event.x, event.y, true);
       break;
     case Kind::PointerLeave:
       if (pointer_surface_ == event.surface) pointer_surface_ = nullptr;
       break;
-    case Kind::PointerMotion:
-      PointerAt(*s, event.x, event.y, false);
-      break;
-    case Kind::PointerButton: {
-      const int x = last_pointer_ ? last_pointer_->first : 0;
-      const int y = last_pointer_ ? last_pointer_->second : 0;
-      if (event.pressed) {
-        buttons_.Press(SaverButton(event.button), x, y);
-      } else {
-        // The surfaces cover every output, so the release is over the saver.
-        buttons_.Release(SaverButton(event.button), true);
-      }
-      break;
-    }
-    case Kind::Key: {
-      // phoc and KWin keep Alt+F4's press for their own close, which acts
-      // on windows only (KWin also closes the surface), and pass on the
-      // release: that release is the close.
-      if (event.press_kept &&
-          SaverKeyFor(event.keysym, event.modifiers).kind == SaverKey::Kind::Close) {
-        events_.CloseRequest();
-        break;
-      }
-      if (!event.pressed) break;
-      const SaverKey key = SaverKeyFor(event.keysym, event.modifiers);
-      if (key.kind == SaverKey::Kind::Character) events_.KeyPress(key.character);
-      if (key.kind == SaverKey::Kind::Close) events_.CloseRequest();
-      break;
-    }
-    case Kind::TouchDown: {
-      // A finger on a touch screen ends the saver as a mouse button does
-      // (X11 and Windows deliver a touch as a pointer button).
-      if (!s->pixels) break;
-      const int x = s->monitor.left + static_cast<int>(std::floor(event.x * s->monitor.scale));
-      const int y = s->monitor.top + static_cast<int>(std::floor(event.y * s->monitor.scale));
-      buttons_.Press(MouseButton::Left, x, y);
-      break;
-    }
-    case Kind::KeyboardEnter:
     case Kind::KeyboardLeave:
+      // A compositor moving the keyboard to another of this client's
+      // surfaces sends the leave and the enter together, and one taking the
+      // keyboard device away sends the leave before the seat's new
+      // capabilities; the roundtrip makes sure what came with the leave has
+      // been read.
+      keyboard_left_client = connection_.Roundtrip() && connection_.keyboard_with_another_client();
+      break;
+    default:
       break;
   }
+  input_.Deliver(event, s->pixels ? &s->monitor : nullptr, keyboard_left_client);
 }
 
 }  // namespace zelvar::platform

@@ -23,7 +23,9 @@
 // cells and commits, at most once per frame callback of the surface, so an
 // output the compositor does not draw gets no commits while the rain goes on.
 //
-// Touch: a finger put down on a surface is a press of the left button there.
+// Input goes to the form as the seat reports it (WlSaverInput); the
+// keyboard leaving for a surface of another client (a locker's, a panel's)
+// is a loss of the focus, moving between the saver's own surfaces is not.
 //
 // Closing: the compositor's close request (a toplevel's), a layer surface
 // closed on an output that is still there (KWin's Alt+F4), and every surface
@@ -47,11 +49,11 @@
 #include <vector>
 
 #include "platform/linux/linux_loop.h"
-#include "platform/linux/pointer_buttons.h"
 #include "platform/monitor_follower.h"
 #include "platform/wayland/output_pixels.h"
 #include "platform/wayland/wayland_graphics.h"
 #include "platform/wayland/wayland_platform.h"
+#include "platform/wayland/wl_saver_input.h"
 #include "platform/wayland/wl_shm_buffer.h"
 #include "platform/window.h"
 
@@ -102,7 +104,6 @@ class WaylandSaverWindow final : public SaverWindow,
   OutputSurface* Find(wl_surface* surface);
   void PresentOne(OutputSurface& surface);
   void CheckBuffers();
-  void PointerAt(OutputSurface& surface, double x, double y, bool entered);
 
   WaylandPlatform& platform_;
   WlConnection& connection_;
@@ -119,11 +120,10 @@ class WaylandSaverWindow final : public SaverWindow,
   MonitorFollower monitors_{events_};  // of the surfaces with pixels, in their order
   WaylandWindowSurface surface_;
   bool cursor_hidden_ = false;
-  PointerButtons buttons_{events_};
+  WlSaverInput input_{events_};
   std::optional<std::string> cannot_draw_;
-  bool keyboard_asked_ = false;                      // a surface's shell asked for the keyboard
-  bool closed_ = false;                              // every surface was closed by the compositor
-  std::optional<std::pair<int, int>> last_pointer_;  // last position reported, window coords
+  bool keyboard_asked_ = false;  // a surface's shell asked for the keyboard
+  bool closed_ = false;          // every surface was closed by the compositor
   std::uint32_t enter_serial_ = 0;
   wl_surface* pointer_surface_ = nullptr;
 };

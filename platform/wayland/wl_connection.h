@@ -67,7 +67,9 @@ struct WlInputEvent {
     KeyboardEnter,
     KeyboardLeave,
     Key,
-    TouchDown,  // a finger put on the surface at (x, y)
+    TouchDown,    // a finger put on the surface at (x, y)
+    TouchMotion,  // a finger on the surface moved to (x, y)
+    TouchUp,      // a finger lifted; (x, y) where it was last
   };
   Kind kind = Kind::PointerMotion;
   wl_surface* surface = nullptr;  // the surface that has the pointer or the keyboard
@@ -149,6 +151,13 @@ class WlConnection {
   // `guard` wraps each call (the loop's error report). Events for surfaces
   // without a handler are dropped.
   void DeliverInput(const std::function<void(const std::function<void()>&)>& guard);
+  // The seat has a keyboard and none of this client's surfaces has it (the
+  // compositor tells a client of its own surfaces only), as far as the
+  // events read so far tell. A keyboard unplugged (the seat without one) is
+  // not with another client.
+  bool keyboard_with_another_client() const {
+    return keyboard_ != nullptr && keyboard_surface_ == nullptr;
+  }
   // Hides the pointer over the surface it entered with `serial`.
   void HidePointer(std::uint32_t serial);
 
@@ -204,6 +213,13 @@ class WlConnection {
   wl_surface* keyboard_surface_ = nullptr;
   std::set<std::uint32_t> keys_down_;  // evdev codes pressed on keyboard_surface_
   bool alt_since_key_ = false;         // Alt was down since the last key press
+  // The fingers down: where each came down, and where it was last.
+  struct Finger {
+    wl_surface* surface = nullptr;
+    double x = 0;
+    double y = 0;
+  };
+  std::map<std::int32_t, Finger> fingers_;
 
   std::deque<WlInputEvent> input_;
   std::map<wl_surface*, WlSurfaceHandler*> handlers_;

@@ -1,6 +1,6 @@
 // The seat's side of the connection: pointer, keyboard (keys read through
 // xkbcommon with the compositor's keymap) and touch screen, and the queue
-// that hands their events to the surfaces' handlers.
+// that hands their events, as they came, to the surfaces' handlers.
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -95,19 +95,44 @@ struct WlConnection::SeatListeners {
                                                    .axis_discrete = AxisDiscrete,
                                                    .axis_value120 = AxisValue120};
 
-  // --- touch: only where a finger comes down matters ---
+  // --- touch: motion and up name the finger, not the surface ---
   static void TouchDown(void* data, wl_touch*, std::uint32_t serial, std::uint32_t,
-                        wl_surface* surface, std::int32_t, wl_fixed_t x, wl_fixed_t y) {
-    Self(data).Queue({.kind = WlInputEvent::Kind::TouchDown,
-                      .surface = surface,
-                      .serial = serial,
-                      .x = wl_fixed_to_double(x),
-                      .y = wl_fixed_to_double(y)});
+                        wl_surface* surface, std::int32_t id, wl_fixed_t x, wl_fixed_t y) {
+    WlConnection& self = Self(data);
+    const Finger finger{surface, wl_fixed_to_double(x), wl_fixed_to_double(y)};
+    self.fingers_[id] = finger;
+    self.Queue({.kind = WlInputEvent::Kind::TouchDown,
+                .surface = surface,
+                .serial = serial,
+                .x = finger.x,
+                .y = finger.y});
   }
-  static void TouchUp(void*, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t) {}
-  static void TouchMotion(void*, wl_touch*, std::uint32_t, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+  static void TouchUp(void* data, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t id) {
+    WlConnection& self = Self(data);
+    const auto it = self.fingers_.find(id);
+    if (it == self.fingers_.end()) return;
+    const Finger finger = it->second;
+    self.fingers_.erase(it);
+    self.Queue({.kind = WlInputEvent::Kind::TouchUp,
+                .surface = finger.surface,
+                .x = finger.x,
+                .y = finger.y});
+  }
+  static void TouchMotion(void* data, wl_touch*, std::uint32_t, std::int32_t id, wl_fixed_t x,
+                          wl_fixed_t y) {
+    WlConnection& self = Self(data);
+    const auto it = self.fingers_.find(id);
+    if (it == self.fingers_.end()) return;
+    it->second.x = wl_fixed_to_double(x);
+    it->second.y = wl_fixed_to_double(y);
+    self.Queue({.kind = WlInputEvent::Kind::TouchMotion,
+                .surface = it->second.surface,
+                .x = it->second.x,
+                .y = it->second.y});
+  }
   static void TouchFrame(void*, wl_touch*) {}
-  static void TouchCancel(void*, wl_touch*) {}
+  // The compositor took the touch sequence for itself.
+  static void TouchCancel(void* data, wl_touch*) { Self(data).fingers_.clear(); }
   static void TouchShape(void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {}
   static void TouchOrientation(void*, wl_touch*, std::int32_t, wl_fixed_t) {}
   static constexpr wl_touch_listener kTouch = {.down = TouchDown,
@@ -191,6 +216,7 @@ void WlConnection::ReleaseSeat() {
   xkb_state_ = nullptr;
   xkb_keymap_ = nullptr;
   xkb_context_ = nullptr;
+  fingers_.clear();
 }
 
 void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
@@ -211,6 +237,7 @@ void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
   } else if (!has_touch && touch_ != nullptr) {
     ReleaseDevice(touch_, seat_version_, WL_TOUCH_RELEASE_SINCE_VERSION, wl_touch_release,
                   wl_touch_destroy);
+    fingers_.clear();
   }
   if (has_keyboard && keyboard_ == nullptr) {
     keyboard_ = wl_seat_get_keyboard(seat_);
@@ -282,6 +309,9 @@ void WlConnection::RemoveSurfaceHandler(wl_surface* surface) {
   handlers_.erase(surface);
   if (pointer_surface_ == surface) pointer_surface_ = nullptr;
   if (keyboard_surface_ == surface) keyboard_surface_ = nullptr;
+  for (auto& [id, finger] : fingers_) {
+    if (finger.surface == surface) finger.surface = nullptr;
+  }
   // Events already queued for it would reach a surface that no longer exists.
   for (WlInputEvent& event : input_) {
     if (event.surface == surface) event.surface = nullptr;

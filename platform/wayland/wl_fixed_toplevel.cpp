@@ -169,8 +169,7 @@ std::optional<WlInputEvent> WlFixedToplevel::ToContent(const WlInputEvent& event
       // Compositors that bind Alt+F4 (mutter, KWin) send the close request
       // and never the key; those that leave it to the window (weston, sway,
       // cage) send the key: the window closes on it as on their request.
-      if (event.pressed &&
-          SaverKeyFor(event.keysym, event.modifiers).kind == SaverKey::Kind::Close) {
+      if (event.pressed && SaverKeyFor(event.keysym, event.modifiers).close) {
         close_requested_ = true;
         return std::nullopt;
       }

@@ -132,12 +132,11 @@ bool Win32SaverWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       ActivateOnce();
       return true;
     case WM_ACTIVATEAPP:
-      // Another program took the foreground: the keyboard now goes to it, so
-      // no key could end the saver any more. It ends as a key would end it.
+      // Another program taking the foreground takes the keyboard with it.
       if (wparam != FALSE) {
-        foreground_ = true;
-      } else if (foreground_) {
-        events_.CloseRequest();
+        events_.FocusGained();
+      } else {
+        events_.FocusLost();
       }
       return false;
     case WM_SYSCOMMAND:
@@ -154,31 +153,36 @@ bool Win32SaverWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       last_key_ = wparam;
       return false;
     case WM_CHAR:
-      // The Tab key moves the focus between controls instead of typing a
-      // character; Ctrl+I gives the same character and is a letter key.
-      if (wparam == '\t' && last_key_ == VK_TAB) return true;
-      events_.KeyPress(static_cast<char>(static_cast<unsigned char>(wparam & 0xFF)));
+      // The Tab key is told by its virtual key: Ctrl+I types the same
+      // character and is a letter key.
+      events_.Key(
+          KeyStroke{.character = static_cast<char>(static_cast<unsigned char>(wparam & 0xFF)),
+                    .tab = wparam == '\t' && last_key_ == VK_TAB});
       return true;
+    case WM_SYSCHAR:
+      // Alt with a key: the system's keyboard handling (the window menu's
+      // keys) goes on as usual.
+      events_.Key(KeyStroke{
+          .character = static_cast<char>(static_cast<unsigned char>(wparam & 0xFF)), .alt = true});
+      return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      left_pressed_ = true;
-      events_.MouseDown(MouseButton::Left, x, y);
+      events_.ButtonDown(MouseButton::Left, x, y);
       return true;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
-      events_.MouseDown(MouseButton::Right, x, y);
+      events_.ButtonDown(MouseButton::Right, x, y);
       return true;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
-      events_.MouseDown(MouseButton::Middle, x, y);
+      events_.ButtonDown(MouseButton::Middle, x, y);
       return true;
     case WM_LBUTTONUP:
-      if (!left_pressed_) return true;
-      left_pressed_ = false;
-      events_.Click();
+      // Without a capture, a release is only reported over the window.
+      events_.ButtonUp(MouseButton::Left, true);
       return true;
     case WM_MOUSEMOVE:
-      events_.MouseMove(x, y);
+      events_.PointerMoved(x, y);
       return true;
     case WM_DISPLAYCHANGE:
     case WM_DPICHANGED:

@@ -60,9 +60,7 @@ class Win32SaverWindow final : public SaverWindow {
   // its place for the pointer rule instead of seeming to jump.
   POINT moved_by_{0, 0};
   bool activated_ = false;
-  bool foreground_ = false;    // the program has been the foreground application
-  bool left_pressed_ = false;  // a left press here that no release has followed yet
-  WPARAM last_key_ = 0;        // the virtual key of the last key pressed
+  WPARAM last_key_ = 0;  // the virtual key of the last key pressed
 };
 
 }  // namespace zelvar::platform

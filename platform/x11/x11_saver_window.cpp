@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/linux/key_table.h"
 #include "platform/x11/x11_icon.h"
+#include "platform/x11/x11_saver_input.h"
 #include "platform/x11/x11_window_loss.h"
 #include "platform/x11/x11_window_props.h"
 
@@ -23,32 +23,10 @@ constexpr unsigned int kPointerEvents = ButtonPressMask | ButtonReleaseMask | Po
   return cursor;
 }
 
-// FormEvents::KeyPress shares its name with X.h's KeyPress macro.
-void DeliverCharacter(FormEvents& events, char ch) {
-#pragma push_macro("KeyPress")
-#undef KeyPress
-  events.KeyPress(ch);
-#pragma pop_macro("KeyPress")
-}
-
 long EventMaskOf(Display* display, Window window) {
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) != 0 ? attributes.your_event_mask
                                                                  : NoEventMask;
-}
-
-// The buttons the saver handles; the wheel (4 and 5) and others raise nothing.
-std::optional<MouseButton> SaverButton(unsigned int button) {
-  switch (button) {
-    case Button1:
-      return MouseButton::Left;
-    case Button2:
-      return MouseButton::Middle;
-    case Button3:
-      return MouseButton::Right;
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -264,35 +242,15 @@ void X11SaverWindow::HandleEvent(const XEvent& event) {
 }
 
 void X11SaverWindow::HandleInput(const XEvent& event) {
+  KeySym keysym = NoSymbol;
+  if (event.type == KeyPress) {
+    XKeyEvent key = event.xkey;
+    char text[8];
+    // Only the keysym is used: what Xlib would type is not what Windows types.
+    XLookupString(&key, text, sizeof text, &keysym, nullptr);
+  }
+  if (DeliverX11Input(event, keysym, width_, height_, events_)) return;
   switch (event.type) {
-    case KeyPress: {
-      XKeyEvent key = event.xkey;
-      KeySym keysym = NoSymbol;
-      char text[8];
-      // Only the keysym is used: what Xlib would type is not what Windows types.
-      XLookupString(&key, text, sizeof text, &keysym, nullptr);
-      const KeyModifiers modifiers{.control = (key.state & ControlMask) != 0,
-                                   .alt = (key.state & Mod1Mask) != 0};
-      const SaverKey result = SaverKeyFor(static_cast<std::uint32_t>(keysym), modifiers);
-      if (result.kind == SaverKey::Kind::Character) DeliverCharacter(events_, result.character);
-      if (result.kind == SaverKey::Kind::Close) events_.CloseRequest();
-      break;
-    }
-    case ButtonPress: {
-      const XButtonEvent& b = event.xbutton;
-      buttons_.Press(SaverButton(b.button), b.x, b.y);
-      break;
-    }
-    case ButtonRelease: {
-      const XButtonEvent& b = event.xbutton;
-      // With the pointer grabbed, the release is reported here wherever it is.
-      buttons_.Release(SaverButton(b.button),
-                       b.x >= 0 && b.y >= 0 && b.x < width_ && b.y < height_);
-      break;
-    }
-    case MotionNotify:
-      events_.MouseMove(event.xmotion.x, event.xmotion.y);
-      break;
     case ClientMessage:
       if (IsDeleteWindowRequest(display(), event)) events_.CloseRequest();
       break;

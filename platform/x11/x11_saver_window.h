@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "platform/linux/linux_loop.h"
-#include "platform/linux/pointer_buttons.h"
 #include "platform/monitor_follower.h"
 #include "platform/window.h"
 #include "platform/x11/x11_graphics.h"
@@ -95,7 +94,6 @@ class X11SaverWindow final : public SaverWindow, public X11WindowHandler, public
   int height_ = 0;
   MonitorFollower monitors_{events_};
   std::unique_ptr<X11DrawableDC> surface_;
-  PointerButtons buttons_{events_};
 };
 
 }  // namespace zelvar::platform

@@ -209,8 +209,9 @@ TEST_F(WaylandMonitorTest, OutputsThatChangeWhileItRunsKeepThePointerRule) {
   const auto move = [&](int x, int y) { ASSERT_TRUE(pointer.MoveTo(x, y, layout_width, 1080)); };
   move(100, 100);
   auto saver = StartRain();
-  // Nine more ignored moves, then the reference.
-  for (int i = 1; i <= 9; ++i) move(100 + 40 * i, 100 + 30 * i);
+  // Ten ignored moves (appearing under the pointer is none), then the
+  // reference.
+  for (int i = 1; i <= 10; ++i) move(100 + 40 * i, 100 + 30 * i);
   move(600, 500);
 
   const std::string second = sway_.AddOutput();
@@ -249,7 +250,7 @@ TEST_F(WaylandMonitorTest, PointerMovesCountInPhysicalPixelsAtScaleTwo) {
   const auto move = [&](int x, int y) { ASSERT_TRUE(pointer.MoveTo(x, y, 960, 540)); };
   move(50, 50);
   auto saver = StartRain();
-  for (int i = 1; i <= 9; ++i) move(50 + 20 * i, 50 + 15 * i);
+  for (int i = 1; i <= 10; ++i) move(50 + 20 * i, 50 + 15 * i);
   move(300, 200);                      // the reference: (600, 400) of the window
   move(301, 201);                      // 2 pixels on both axes: not yet
   std::this_thread::sleep_for(500ms);  // five ticks: the moves have been handled

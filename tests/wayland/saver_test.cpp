@@ -85,6 +85,10 @@ TEST_F(WaylandSaverTest, AnOutputAddedWhileItRunsGetsRainToo) {
   const auto shot = sway_.Screenshot(added);
   ASSERT_TRUE(shot);
   EXPECT_EQ(CountOffGreenPixels(*shot), 0);
+  // The new output's surface may take the keyboard from the first one: the
+  // keyboard moving between the saver's own surfaces does not end it.
+  ASSERT_TRUE(WaitForTwoTicks());
+  ASSERT_TRUE(saver->Running()) << saver->Stderr();
   ASSERT_TRUE(sway_.Type({"q"}));
   EXPECT_EQ(saver->WaitOrKill(kPatience).Describe(), "exit 0");
 }
@@ -224,12 +228,11 @@ class WaylandPointerTest : public WaylandSaverTest {
   std::unique_ptr<ChildProcess> saver_;
 };
 
-// The saver appearing under the pointer is the first move (sway reports
-// where the pointer entered the new surface, as Windows sends a move to a
-// window shown under the pointer); nine more are ignored; the next records
+// The saver appearing under the pointer is no move (sway reports where the
+// pointer entered the new surface); ten moves are ignored; the next records
 // where the pointer is; 3 pixels on both axes from there end it.
 TEST_F(WaylandPointerTest, TenMovesAreIgnoredThenARealMoveEndsIt) {
-  for (int i = 1; i <= 9; ++i) Move(100 + 40 * i, 100 + 30 * i);
+  for (int i = 1; i <= 10; ++i) Move(100 + 40 * i, 100 + 30 * i);
   MoveAndExpectRunning(600, 500);  // the reference
   MoveAndExpectRunning(602, 502);  // 2 pixels: not yet
   Move(603, 503);
@@ -238,7 +241,7 @@ TEST_F(WaylandPointerTest, TenMovesAreIgnoredThenARealMoveEndsIt) {
 }
 
 TEST_F(WaylandPointerTest, AMoveAlongOneAxisNeverEndsIt) {
-  for (int i = 1; i <= 9; ++i) Move(100 + i, 100);
+  for (int i = 1; i <= 10; ++i) Move(100 + i, 100);
   MoveAndExpectRunning(500, 400);  // the reference
   MoveAndExpectRunning(900, 400);
   MoveAndExpectRunning(500, 700);

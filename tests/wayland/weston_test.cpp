@@ -111,5 +111,29 @@ TEST(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
   EXPECT_EQ(saver.Stderr(), "");
 }
 
+// Another program's window taking the keyboard (weston gives it to a window
+// as it opens): the saver, which had the keyboard on one of its two
+// outputs, ends as it ends on Windows when another program comes to the
+// foreground. Its own second output is no other program.
+TEST(WestonNestedTest, AnotherProgramsWindowTakingTheKeyboardEndsIt) {
+  constexpr int kWidth = WestonSession::kOutputWidth;
+  constexpr int kHeight = WestonSession::kOutputHeight;
+  WestonSession weston(/*nested=*/true);
+  if (!weston.skip_reason().empty()) GTEST_SKIP() << weston.skip_reason();
+  xtest::XClient client(weston.outer_display());
+  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
+  client.MoveTo(300, 300);
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
+  ASSERT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 2 * kPatience))
+      << saver.Stderr().substr(0, 4000);
+  ASSERT_TRUE(saver.Running()) << saver.Stderr();
+  // weston's own demonstration client: one plain window.
+  ChildProcess window("/usr/bin/weston-simple-shm", {}, weston.ClientEnv());
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
+  EXPECT_EQ(saver.Stderr(), "");
+  window.Signal(SIGTERM);
+  window.WaitOrKill(kPatience);
+}
+
 }  // namespace
 }  // namespace zelvar::wtest
