@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/linux/named_guard.h"
 #include "platform/linux/wake_set.h"
@@ -67,8 +68,8 @@ StopRequests::~StopRequests() {
 }
 
 void StopRequests::Drop(std::size_t index) {
-  wake_.Remove(connections_[index]);
-  close(connections_[index]);
+  wake_.Remove(connections_[index].fd);
+  close(connections_[index].fd);
   connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -82,26 +83,32 @@ bool StopRequests::Process() {
       close(fd);
       continue;
     }
-    connections_.push_back(fd);
+    connections_.push_back({fd, {}});
     wake_.Set(fd, POLLIN);
   }
+  bool stop = false;
   for (std::size_t i = connections_.size(); i-- > 0;) {
-    // The request is one short write: it comes whole or not yet.
-    char request[sizeof kStopRequest] = {};
-    const ssize_t got = recv(connections_[i], request, sizeof request, MSG_PEEK);
+    Connection& connection = connections_[i];
+    // Everything readable is taken, so that nothing is left to wake the
+    // loop again and again.
+    char buffer[sizeof kStopRequest];
+    const ssize_t got = recv(connection.fd, buffer, sizeof buffer, 0);
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (got < static_cast<ssize_t>(kRequestLength) && got > 0) continue;
-    if (got == static_cast<ssize_t>(kRequestLength) &&
-        std::memcmp(request, kStopRequest, kRequestLength) == 0) {
+    if (got > 0) connection.received.append(buffer, static_cast<std::size_t>(got));
+    const std::string_view request(kStopRequest, kRequestLength);
+    if (got > 0 && connection.received == request) {
       // Left open on purpose: the kernel closes it as the process ends,
       // which is what the stopper waits for.
-      wake_.Remove(connections_[i]);
+      wake_.Remove(connection.fd);
       connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
+      stop = true;
+      continue;
     }
+    // Still a beginning of the request: wait for the rest.
+    if (got > 0 && request.substr(0, connection.received.size()) == connection.received) continue;
     Drop(i);
   }
-  return false;
+  return stop;
 }
 
 bool IsStopRequest(const std::vector<std::string>& args) {

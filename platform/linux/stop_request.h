@@ -31,16 +31,21 @@ class StopRequests {
   StopRequests(const StopRequests&) = delete;
   StopRequests& operator=(const StopRequests&) = delete;
 
-  // Accepts what is waiting and reads what came on the connections; true
-  // when one of them asked this user's saver to stop.
+  // Accepts what is waiting and reads everything that came on the
+  // connections; true when one of them asked this user's saver to stop.
   bool Process();
 
  private:
   void Drop(std::size_t index);
 
+  struct Connection {
+    int fd;
+    std::string received;  // what came so far, a beginning of kStopRequest
+  };
+
   int listen_fd_;
   WakeSet& wake_;
-  std::vector<int> connections_;
+  std::vector<Connection> connections_;
 };
 
 bool IsStopRequest(const std::vector<std::string>& args);
