@@ -65,7 +65,10 @@ bool KWinSession::LockActive() {
 }
 
 bool KWinSession::Lock() {
-  if (!Call({"--method", "org.freedesktop.ScreenSaver.Lock"})) return false;
+  // The locker's service comes a moment after KWin serves clients.
+  if (!xtest::WaitUntil([&] { return Call({"--method", "org.freedesktop.ScreenSaver.Lock"}); })) {
+    return false;
+  }
   return xtest::WaitUntil([&] { return LockActive(); }, 2 * xtest::kPatience);
 }
 
