@@ -80,6 +80,22 @@ TEST(SessionLock, ASaverStartedWhileLockedEndsAtOnce) {
   }
 }
 
+// With XDG_SESSION_ID, logind's session is that one, not the one logind
+// would find by process: another session's lock changes nothing.
+TEST(SessionLock, LogindsSessionIsTheOneXdgSessionIdNames) {
+  LockSession session;
+  SKIP_WITHOUT_BUSES(session);
+  Environment env = session.Env();
+  env.Set("XDG_SESSION_ID", "c2");
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
+  ASSERT_TRUE(session.saver.WaitForRain()) << saver.Stderr();
+  session.buses.Do("logind-lock");
+  ASSERT_TRUE(session.saver.WaitForTwoTicks());
+  ASSERT_TRUE(saver.Running()) << "another session's lock ended the saver";
+  session.buses.Do("logind-lock-c2");
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
+}
+
 TEST(SessionLock, AHostsSaverIsLeftAlone) {
   LockSession session;
   SKIP_WITHOUT_BUSES(session);
