@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "platform/linux/named_guard.h"
+#include "platform/linux/signals.h"
 #include "platform/linux/wake_set.h"
 #include "platform/platform.h"
 
@@ -36,18 +38,18 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Waits until the saver's end closes `fd`, or `patience` passes; true once
-// it has closed.
-bool WaitForEnd(int fd, std::chrono::milliseconds patience) {
+// Waits until the saver's end closes `fd`, `patience` passes or a
+// termination signal comes; true once it has closed.
+bool WaitForEnd(int fd, std::chrono::milliseconds patience, TerminationSignals& signals) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (true) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd wait{fd, POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+    if (left.count() <= 0 || TerminationSignals::Came()) return false;
+    pollfd wait[2] = {{fd, POLLIN, 0}, {signals.fd(), POLLIN, 0}};
+    const int ready = poll(wait, 2, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) continue;
+    if (ready <= 0 || wait[0].revents == 0) continue;
     char buffer[64];
     const ssize_t got = read(fd, buffer, sizeof buffer);
     // The saver never writes: anything but data means the connection ended.
@@ -144,14 +146,20 @@ int RunStop(const std::vector<std::string>& args, const std::string& guard_name,
     close(fd);
     return 0;
   }
-  bool gone = WaitForEnd(fd, patience);
+  // A signal (Ctrl+C) ends the wait; the caller then ends by it.
+  const std::shared_ptr<TerminationSignals> signals = HoldTerminationSignals();
+  bool gone = WaitForEnd(fd, patience, *signals);
+  if (!gone && TerminationSignals::Came()) {
+    close(fd);
+    return 1;
+  }
   if (!gone) {
     // The connection is still open, so the process that listened on it
     // (SO_PEERCRED's pid, this user's) still runs and is not another.
     std::fprintf(stderr, "%s: the saver did not end within %lld ms; killing it\n", kProgramName,
                  static_cast<long long>(patience.count()));
     kill(saver.pid, SIGKILL);
-    gone = WaitForEnd(fd, patience);
+    gone = WaitForEnd(fd, patience, *signals);
   }
   close(fd);
   return gone ? 0 : Fail("the saver did not end");

@@ -52,7 +52,8 @@ bool IsStopRequest(const std::vector<std::string>& args);
 
 // Stops the saver holding the guard `guard_name`: 0 once it is gone or when
 // none runs; 1 (after one line on standard error) when it cannot be reached
-// or did not end. A saver that takes the request but has not ended after
+// or did not end, and 1 when a termination signal ended the wait (then end
+// by it: EndByTakenSignal). A saver that takes the request but has not ended after
 // `patience` is killed, so that a lock script's locker always comes.
 int RunStop(const std::vector<std::string>& args, const std::string& guard_name,
             std::chrono::milliseconds patience = std::chrono::seconds(5));

@@ -3,6 +3,7 @@
 // through its guard socket, and it talks to no other user's listener.
 
 #include <pwd.h>
+#include <signal.h>
 #include <stddef.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -48,6 +49,30 @@ TEST(Stop, NoSaverRunningIsStatusZero) {
   ChildProcess wrong(ZELVAR_EXE, {"--stop", "now"}, session.Env());
   EXPECT_EQ(wrong.WaitOrKill(kPatience).Describe(), "exit 1");
   EXPECT_EQ(wrong.Stderr(), "zelvar: --stop takes no arguments\n");
+}
+
+// A saver that cannot take the request (stopped by SIGSTOP, as a hung one
+// would be) is killed after the wait, so that a lock script's locker comes;
+// a signal to --stop meanwhile ends --stop alone.
+TEST(Stop, AHungSaverIsKilledAfterTheWaitAndASignalEndsTheWaitAlone) {
+  SaverSession session;
+  auto saver = session.Start({"/s"});
+  ASSERT_TRUE(session.WaitForRain()) << saver->Stderr();
+  saver->Signal(SIGSTOP);
+
+  auto interrupted = StartStop(session);
+  interrupted->Signal(SIGTERM);
+  EXPECT_EQ(interrupted->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
+  EXPECT_TRUE(saver->Running());
+
+  auto stop = StartStop(session);
+  EXPECT_EQ(stop->WaitOrKill(kPatience).Describe(), "exit 0") << stop->Stderr();
+  const std::string said = stop->Stderr();
+  EXPECT_EQ(said.rfind("zelvar: the saver did not end within ", 0), 0u) << said;
+  EXPECT_NE(said.find("; killing it\n"), std::string::npos) << said;
+  const std::optional<ExitStatus> ended = saver->WaitFor(std::chrono::milliseconds(0));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(ended->Describe(), "signal " + std::to_string(SIGKILL));
 }
 
 // The saver's guard socket as the program in `session` names it.
