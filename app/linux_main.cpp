@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     return status;
   }
   if (zelvar::platform::IsStopRequest(args)) {
-    return zelvar::platform::RunStop(args, zelvar::kSaverGuardName);
+    const int status = zelvar::platform::RunStop(args, zelvar::kSaverGuardName);
+    zelvar::platform::EndByTakenSignal();
+    return status;
   }
   const int status = zelvar::RunProgram(argc, argv, zelvar::platform::kProgramName);
   zelvar::platform::EndByTakenSignal();

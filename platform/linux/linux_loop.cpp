@@ -106,8 +106,10 @@ void LinuxLoop::AcceptStopRequests(int listen_fd) {
   stop_requests_ = std::make_unique<StopRequests>(listen_fd, Wake());
 }
 
-void LinuxLoop::TakeStopRequest() {
-  if (!stop_requests_->Process()) return;
+void LinuxLoop::TakeStopRequest(bool saver_run) {
+  if (stop_requests_->Process()) stop_pending_ = true;
+  if (!saver_run || !stop_pending_) return;
+  stop_pending_ = false;
   if (saver_ != nullptr) {
     LoopSaver* saver = saver_;
     Guarded([saver] { saver->CloseRequest(); }, true);
@@ -166,8 +168,7 @@ void LinuxLoop::Loop(const std::function<bool()>& done, bool saver_run) {
     if (lock_watch_) lock_watch_->Prepare(timeout_ms);
     source_.Wait(timeout_ms, wake_->fd());
     if (lock_watch_) TakeSessionLock(saver_run);
-    // Left waiting through a modal box, for the saver's own loop.
-    if (stop_requests_ && saver_run) TakeStopRequest();
+    if (stop_requests_) TakeStopRequest(saver_run);
   }
 }
 

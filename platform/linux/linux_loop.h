@@ -143,7 +143,7 @@ class LinuxLoop {
   void FireTimer();
   void WatchSessionLock();
   void TakeSessionLock(bool saver_run);
-  void TakeStopRequest();
+  void TakeStopRequest(bool saver_run);
   WakeSet& Wake();
 
   Platform& platform_;
@@ -159,6 +159,8 @@ class LinuxLoop {
   // more than the signals; null until then.
   std::unique_ptr<WakeSet> wake_;
   std::unique_ptr<StopRequests> stop_requests_;
+  // A stop request came during a modal box: the saver's own loop takes it.
+  bool stop_pending_ = false;
   bool quit_ = false;
 };
 

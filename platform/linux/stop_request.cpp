@@ -11,9 +11,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "platform/linux/named_guard.h"
+#include "platform/linux/signals.h"
 #include "platform/linux/wake_set.h"
 #include "platform/platform.h"
 
@@ -35,18 +38,18 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Waits until the saver's end closes `fd`, or `patience` passes; true once
-// it has closed.
-bool WaitForEnd(int fd, std::chrono::milliseconds patience) {
+// Waits until the saver's end closes `fd`, `patience` passes or a
+// termination signal comes; true once it has closed.
+bool WaitForEnd(int fd, std::chrono::milliseconds patience, TerminationSignals& signals) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (true) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd wait{fd, POLLIN, 0};
-    const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+    if (left.count() <= 0 || TerminationSignals::Came()) return false;
+    pollfd wait[2] = {{fd, POLLIN, 0}, {signals.fd(), POLLIN, 0}};
+    const int ready = poll(wait, 2, static_cast<int>(left.count()));
     if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) continue;
+    if (ready <= 0 || wait[0].revents == 0) continue;
     char buffer[64];
     const ssize_t got = read(fd, buffer, sizeof buffer);
     // The saver never writes: anything but data means the connection ended.
@@ -67,8 +70,8 @@ StopRequests::~StopRequests() {
 }
 
 void StopRequests::Drop(std::size_t index) {
-  wake_.Remove(connections_[index]);
-  close(connections_[index]);
+  wake_.Remove(connections_[index].fd);
+  close(connections_[index].fd);
   connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -82,26 +85,32 @@ bool StopRequests::Process() {
       close(fd);
       continue;
     }
-    connections_.push_back(fd);
+    connections_.push_back({fd, {}});
     wake_.Set(fd, POLLIN);
   }
+  bool stop = false;
   for (std::size_t i = connections_.size(); i-- > 0;) {
-    // The request is one short write: it comes whole or not yet.
-    char request[sizeof kStopRequest] = {};
-    const ssize_t got = recv(connections_[i], request, sizeof request, MSG_PEEK);
+    Connection& connection = connections_[i];
+    // Everything readable is taken, so that nothing is left to wake the
+    // loop again and again.
+    char buffer[sizeof kStopRequest];
+    const ssize_t got = recv(connection.fd, buffer, sizeof buffer, 0);
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (got < static_cast<ssize_t>(kRequestLength) && got > 0) continue;
-    if (got == static_cast<ssize_t>(kRequestLength) &&
-        std::memcmp(request, kStopRequest, kRequestLength) == 0) {
+    if (got > 0) connection.received.append(buffer, static_cast<std::size_t>(got));
+    const std::string_view request(kStopRequest, kRequestLength);
+    if (got > 0 && connection.received == request) {
       // Left open on purpose: the kernel closes it as the process ends,
       // which is what the stopper waits for.
-      wake_.Remove(connections_[i]);
+      wake_.Remove(connection.fd);
       connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(i));
-      return true;
+      stop = true;
+      continue;
     }
+    // Still a beginning of the request: wait for the rest.
+    if (got > 0 && request.substr(0, connection.received.size()) == connection.received) continue;
     Drop(i);
   }
-  return false;
+  return stop;
 }
 
 bool IsStopRequest(const std::vector<std::string>& args) {
@@ -137,14 +146,20 @@ int RunStop(const std::vector<std::string>& args, const std::string& guard_name,
     close(fd);
     return 0;
   }
-  bool gone = WaitForEnd(fd, patience);
+  // A signal (Ctrl+C) ends the wait; the caller then ends by it.
+  const std::shared_ptr<TerminationSignals> signals = HoldTerminationSignals();
+  bool gone = WaitForEnd(fd, patience, *signals);
+  if (!gone && TerminationSignals::Came()) {
+    close(fd);
+    return 1;
+  }
   if (!gone) {
     // The connection is still open, so the process that listened on it
     // (SO_PEERCRED's pid, this user's) still runs and is not another.
     std::fprintf(stderr, "%s: the saver did not end within %lld ms; killing it\n", kProgramName,
                  static_cast<long long>(patience.count()));
     kill(saver.pid, SIGKILL);
-    gone = WaitForEnd(fd, patience);
+    gone = WaitForEnd(fd, patience, *signals);
   }
   close(fd);
   return gone ? 0 : Fail("the saver did not end");

@@ -31,23 +31,29 @@ class StopRequests {
   StopRequests(const StopRequests&) = delete;
   StopRequests& operator=(const StopRequests&) = delete;
 
-  // Accepts what is waiting and reads what came on the connections; true
-  // when one of them asked this user's saver to stop.
+  // Accepts what is waiting and reads everything that came on the
+  // connections; true when one of them asked this user's saver to stop.
   bool Process();
 
  private:
   void Drop(std::size_t index);
 
+  struct Connection {
+    int fd;
+    std::string received;  // what came so far, a beginning of kStopRequest
+  };
+
   int listen_fd_;
   WakeSet& wake_;
-  std::vector<int> connections_;
+  std::vector<Connection> connections_;
 };
 
 bool IsStopRequest(const std::vector<std::string>& args);
 
 // Stops the saver holding the guard `guard_name`: 0 once it is gone or when
 // none runs; 1 (after one line on standard error) when it cannot be reached
-// or did not end. A saver that takes the request but has not ended after
+// or did not end, and 1 when a termination signal ended the wait (then end
+// by it: EndByTakenSignal). A saver that takes the request but has not ended after
 // `patience` is killed, so that a lock script's locker always comes.
 int RunStop(const std::vector<std::string>& args, const std::string& guard_name,
             std::chrono::milliseconds patience = std::chrono::seconds(5));

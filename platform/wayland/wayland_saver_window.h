@@ -77,6 +77,9 @@ class WaylandSaverWindow final : public SaverWindow,
   std::vector<Monitor> Monitors() override { return monitors_.monitors(); }
   DeviceContext* Surface() override { return &surface_; }
   bool Hosted() const override { return background_; }
+  // A background runs below everything, and on lock screens that show it
+  // (swaylock-plugin): the session's lock is no reason to end it.
+  bool FollowsSessionLock() const override { return !background_; }
   void HandleInput(const WlInputEvent& event) override;
   void AfterDispatch() override;
 

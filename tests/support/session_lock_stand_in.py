@@ -5,14 +5,16 @@ On the bus named by --session (a private session bus): org.gnome.ScreenSaver
 and org.freedesktop.ScreenSaver (on /ScreenSaver and
 /org/freedesktop/ScreenSaver), each with GetActive and ActiveChanged. On the
 bus named by --system (a private "system" bus): org.freedesktop.login1 with a
-Manager that answers GetSession and GetSessionByPID with one Session object,
-which has LockedHint and emits Lock and PropertiesChanged.
+Manager and two sessions, c1 and c2, each with LockedHint, Lock and
+PropertiesChanged. GetSessionByPID names c1 for every process; GetSession
+names the session asked for.
 
 A test drives it through org.zelvar.LockControl.Do(s) on the session bus:
   gnome-on / gnome-off            GNOME's shield up or down (ActiveChanged)
   kde-on / kde-off                the freedesktop service, on /ScreenSaver
   freedesktop-on                  the same, on /org/freedesktop/ScreenSaver
-  logind-lock                     the session's Lock signal
+  logind-lock                     session c1's Lock signal
+  logind-lock-c2                  session c2's Lock signal
   hint-on / hint-off              LockedHint changed (PropertiesChanged)
   spoof                           another connection, owning none of the
                                   names, emits every "locked" signal and a
@@ -63,6 +65,7 @@ CONTROL_XML = """
 </node>"""
 
 SESSION_PATH = "/org/freedesktop/login1/session/c1"
+SESSION_PATHS = {"c1": SESSION_PATH, "c2": "/org/freedesktop/login1/session/c2"}
 
 
 def interface(xml, name):
@@ -95,9 +98,10 @@ class StandIn:
         self.system.register_object("/org/freedesktop/login1",
                                     interface(LOGIND_XML, "org.freedesktop.login1.Manager"),
                                     self.manager_call, None, None)
-        self.system.register_object(SESSION_PATH,
-                                    interface(SESSION_XML, "org.freedesktop.login1.Session"),
-                                    None, self.get_property, None)
+        for path in SESSION_PATHS.values():
+            self.system.register_object(path,
+                                        interface(SESSION_XML, "org.freedesktop.login1.Session"),
+                                        None, self.get_property, None)
         self.own(self.system, "org.freedesktop.login1")
 
     def own(self, connection, name):
@@ -114,10 +118,18 @@ class StandIn:
         invocation.return_value(GLib.Variant("(b)", (self.active[iface],)))
 
     def manager_call(self, connection, sender, path, iface, method, params, invocation):
-        invocation.return_value(GLib.Variant("(o)", (SESSION_PATH,)))
+        if method == "GetSessionByPID":
+            invocation.return_value(GLib.Variant("(o)", (SESSION_PATH,)))
+            return
+        session = params.unpack()[0]
+        if session not in SESSION_PATHS:
+            invocation.return_dbus_error("org.freedesktop.login1.NoSuchSession",
+                                         "No session '%s' known" % session)
+            return
+        invocation.return_value(GLib.Variant("(o)", (SESSION_PATHS[session],)))
 
     def get_property(self, connection, sender, path, iface, name):
-        return GLib.Variant("b", self.locked_hint)
+        return GLib.Variant("b", self.locked_hint and path == SESSION_PATH)
 
     def set_active(self, name, path, active):
         self.active[name] = active
@@ -164,6 +176,9 @@ class StandIn:
             "logind-lock": lambda: self.system.emit_signal(None, SESSION_PATH,
                                                            "org.freedesktop.login1.Session", "Lock",
                                                            None),
+            "logind-lock-c2": lambda: self.system.emit_signal(None, SESSION_PATHS["c2"],
+                                                              "org.freedesktop.login1.Session",
+                                                              "Lock", None),
             "hint-on": lambda: self.set_hint(True),
             "hint-off": lambda: self.set_hint(False),
             "spoof": self.spoof,

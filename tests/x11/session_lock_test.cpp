@@ -80,6 +80,22 @@ TEST(SessionLock, ASaverStartedWhileLockedEndsAtOnce) {
   }
 }
 
+// With XDG_SESSION_ID, logind's session is that one, not the one logind
+// would find by process: another session's lock changes nothing.
+TEST(SessionLock, LogindsSessionIsTheOneXdgSessionIdNames) {
+  LockSession session;
+  SKIP_WITHOUT_BUSES(session);
+  Environment env = session.Env();
+  env.Set("XDG_SESSION_ID", "c2");
+  ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
+  ASSERT_TRUE(session.saver.WaitForRain()) << saver.Stderr();
+  session.buses.Do("logind-lock");
+  ASSERT_TRUE(session.saver.WaitForTwoTicks());
+  ASSERT_TRUE(saver.Running()) << "another session's lock ended the saver";
+  session.buses.Do("logind-lock-c2");
+  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
+}
+
 TEST(SessionLock, AHostsSaverIsLeftAlone) {
   LockSession session;
   SKIP_WITHOUT_BUSES(session);
@@ -100,15 +116,34 @@ milliseconds ServerIdle(XClient& client) {
   return milliseconds(info.idle);
 }
 
-// Waits until the server has been idle for `span` while no saver showed;
-// true when none did.
+// Records every top-level window made from here on, so that even a saver
+// that ended at once by itself (its own lock watch) is seen.
+void WatchWindowsMade(XClient& client) {
+  XSelectInput(client.display(), DefaultRootWindow(client.display()), SubstructureNotifyMask);
+  XSync(client.display(), False);
+}
+
+// Whether a window above the others (the saver's is override-redirect) was
+// made since the last call.
+bool SaverWindowMade(XClient& client) {
+  bool made = false;
+  while (XPending(client.display()) > 0) {
+    XEvent event;
+    XNextEvent(client.display(), &event);
+    made = made || (event.type == CreateNotify && event.xcreatewindow.override_redirect);
+  }
+  return made;
+}
+
+// Waits until the server has been idle for `span` while no saver window was
+// made; true when none was.
 bool NoSaverUntilIdleFor(SaverSession& session, milliseconds span) {
-  bool shown = false;
+  bool made = false;
   WaitUntil([&] {
-    shown = shown || !session.SaverWindows().empty();
-    return shown || ServerIdle(session.client()) >= span;
+    made = made || SaverWindowMade(session.client());
+    return made || ServerIdle(session.client()) >= span;
   });
-  return !shown && ServerIdle(session.client()) >= span;
+  return !made && !SaverWindowMade(session.client());
 }
 
 TEST(SessionLock, IdleStartsNoSaverWhileLockedAndWaitsForAFreshPeriodAfter) {
@@ -116,6 +151,7 @@ TEST(SessionLock, IdleStartsNoSaverWhileLockedAndWaitsForAFreshPeriodAfter) {
   SKIP_WITHOUT_BUSES(session);
   // The duration's idle periods pass several times over while locked.
   session.saver.client().MoveTo(5, 5);
+  WatchWindowsMade(session.saver.client());
   auto idle = session.Start({"--idle", "1s"});
   EXPECT_TRUE(NoSaverUntilIdleFor(session.saver, milliseconds(3000))) << "a saver under the lock";
   // Unlocked without input (the idle period went on under the lock): that

@@ -7,9 +7,10 @@
 // keeps it from doubling a saver that is already running, whoever started
 // it. No saver starts while `lock` (when given) says the session is locked
 // or blanked; a lock ends a running saver, and the idle period it came in
-// counts as spent, so the next saver waits for a fresh one. A period that began while something
-// inhibits idleness (a source's Inhibited()) is looked at again every kInhibitedRecheck; once
-// nothing inhibits any more, the saver starts after a further full duration without input, as a
+// counts as spent, so the next saver waits for a fresh one. A period that
+// began while something inhibits idleness (a source's Inhibited()) is
+// looked at again every kInhibitedRecheck; once nothing inhibits any more,
+// the saver starts after a further full duration without input, as a
 // compositor that honours inhibitors itself does.
 
 #include <chrono>

@@ -26,7 +26,7 @@ class SessionBuses {
   const std::string& skip_reason() const { return skip_reason_; }
   // `env` with both buses set (DBUS_SESSION_BUS_ADDRESS,
   // DBUS_SYSTEM_BUS_ADDRESS) and no XDG_SESSION_ID, so logind's session is
-  // looked up by process.
+  // looked up by process (the stand-in's c1).
   Environment& Apply(Environment& env) const;
   // One stand-in action (see the script); returns once what it sent has
   // left the stand-in. Throws std::runtime_error when it fails.
