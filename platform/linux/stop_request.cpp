@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/linux/named_guard.h"
@@ -34,7 +34,7 @@ bool PeerIsThisUser(int fd, ucred* peer) {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+  WriteErrorLine(message);
   return 1;
 }
 
@@ -156,8 +156,8 @@ int RunStop(const std::vector<std::string>& args, const std::string& guard_name,
   if (!gone) {
     // The connection is still open, so the process that listened on it
     // (SO_PEERCRED's pid, this user's) still runs and is not another.
-    std::fprintf(stderr, "%s: the saver did not end within %lld ms; killing it\n", kProgramName,
-                 static_cast<long long>(patience.count()));
+    WriteErrorLine("the saver did not end within " + std::to_string(patience.count()) +
+                   " ms; killing it");
     kill(saver.pid, SIGKILL);
     gone = WaitForEnd(fd, patience, *signals);
   }
