@@ -13,6 +13,10 @@ void WriteLibraryLine(const char* library, const char* format, va_list args) {
   std::vsnprintf(text, sizeof text, format, args);
   std::string_view line(text);
   while (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  // libwayland says this as a request fails to go out on a connection the
+  // compositor has closed, and then makes it the display's fatal error,
+  // which the program reports in its own line: one line, not two.
+  if (line.starts_with("Error sending request:")) return;
   // The library's text can carry what a peer sent (an interface name, an
   // error message): escaped as every line is.
   WriteErrorLine(std::string(library) + ": " + std::string(line));

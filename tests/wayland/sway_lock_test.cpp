@@ -56,7 +56,14 @@ class SwayLockTest : public testing::Test {
         dir_.WriteFile("passdb", std::string(user->pw_name) + ":" + kPassword + ":swaylock\n");
     const std::string rule = std::string(kPamMatrix) + " passdb=" + passdb + "\n";
     dir_.WriteFile("swaylock", "auth required " + rule + "account required " + rule);
-    ASSERT_EQ(symlink(ZELVAR_EXE, (dir_.path() + "/zelvar").c_str()), 0);
+    // `zelvar` is the real program, except that the lock's --stop waits
+    // until the test opens the gate: on a busy machine the lock's timeout
+    // could otherwise come, and end the rain, before the test has looked.
+    gate_ = dir_.path() + "/lock-gate";
+    dir_.WriteFile("zelvar",
+                   "#!/bin/sh\nif [ \"$1\" = --stop ]; then\n  while [ ! -e '" + gate_ +
+                       "' ]; do sleep 0.05; done\nfi\nexec '" + ZELVAR_EXE + "' \"$@\"\n",
+                   true);
     env_ = sway_->ClientEnv();
     env_.Set("PATH", dir_.path() + ":" + here_.Get("PATH").value_or("/usr/bin:/bin"))
         .Set("LD_PRELOAD", kPamWrapper)
@@ -102,7 +109,11 @@ class SwayLockTest : public testing::Test {
     return true;
   }
 
+  // Lets the lock command's --stop go on.
+  void OpenLockGate() { dir_.WriteFile("lock-gate", ""); }
+
   const Environment here_;
+  std::string gate_;
   std::unique_ptr<SwaySession> sway_;
   std::vector<std::string> outputs_;
   xtest::TempDir dir_;
@@ -112,6 +123,7 @@ class SwayLockTest : public testing::Test {
 TEST_F(SwayLockTest, TheReadmeLinesLockWhileTheRainRunsAndThePasswordUnlocks) {
   auto swayidle = StartReadmeLines();
   ASSERT_TRUE(sway_->WaitForRainEverywhere()) << swayidle->Stderr();
+  OpenLockGate();
   ASSERT_TRUE(xtest::WaitUntil([&] { return Locked(); }, 3 * kPatience)) << swayidle->Stderr();
   // Typed at once: every key reaches the locker, which lets the user in.
   ASSERT_TRUE(sway_->Type({kPassword, "-k", "Return"}));
@@ -124,6 +136,7 @@ TEST_F(SwayLockTest, TheReadmeLinesLockWhileTheRainRunsAndThePasswordUnlocks) {
 // over it or waits behind it, and the password unlocks. A second swayidle
 // tells when the idle time has passed.
 TEST_F(SwayLockTest, NoRainComesOverALockTakenByHand) {
+  OpenLockGate();
   auto swayidle = StartReadmeLines();
   ChildProcess binding("sh", {"-c", kLockCommand}, env_);
   ASSERT_EQ(binding.WaitOrKill(kPatience).Describe(), "exit 0") << binding.Stderr();

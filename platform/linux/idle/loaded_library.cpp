@@ -7,7 +7,10 @@
 namespace zelvar::platform {
 
 LoadedLibrary::LoadedLibrary(const char* soname) : soname_(soname) {
-  handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  // RTLD_NODELETE: the library stays mapped after dlclose. libXss keeps
+  // its per-display records in its own statics, and a display that is never
+  // closed (its server gone) still points into them until the process ends.
+  handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) throw std::runtime_error("cannot load " + soname_);
 }
 

@@ -63,7 +63,8 @@ class NestedCompositor {
   // Starts the Xvfb of `outer` size, or none for a headless compositor;
   // skip_reason() says why when it cannot.
   explicit NestedCompositor(std::optional<xtest::ScreenSize> outer);
-  ~NestedCompositor();
+  // Virtual: tests hold a session of any kind through this base.
+  virtual ~NestedCompositor();
   NestedCompositor(const NestedCompositor&) = delete;
   NestedCompositor& operator=(const NestedCompositor&) = delete;
 
