@@ -32,6 +32,7 @@
 #include "tests/wayland/harness/cage_session.h"
 #include "tests/wayland/harness/kwin_session.h"
 #include "tests/wayland/harness/mutter_session.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -287,7 +288,7 @@ TEST(KwinFramedWindowTest, AsksForServerSideDecorationsAndGetsThem) {
   const std::regex asked(R"(-> zxdg_toplevel_decoration_v1@\d+\.set_mode\(2\))");
   const std::regex granted(R"(zxdg_toplevel_decoration_v1@\d+\.configure\(2\))");
   EXPECT_TRUE(WaitUntil([&] {
-    const std::string log = about.Stderr();
+    const std::string log = ProtocolText(about.Stderr());
     return std::regex_search(log, asked) && std::regex_search(log, granted);
   })) << about.Stderr().substr(0, 4000);
 

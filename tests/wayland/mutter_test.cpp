@@ -17,6 +17,7 @@
 
 #include "platform/image.h"
 #include "tests/wayland/harness/mutter_session.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/x11/harness/child_process.h"
 #include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
@@ -133,7 +134,8 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
   }
   EXPECT_EQ(saver.WaitOrKill(2 * kPatience).Describe(), "exit 0") << saver.Stderr();
   if (protocol_log) {
-    EXPECT_TRUE(std::regex_search(saver.Stderr(), std::regex(R"(xdg_toplevel@\d+\.close\(\))")));
+    EXPECT_TRUE(std::regex_search(ProtocolText(saver.Stderr()),
+                                  std::regex(R"(xdg_toplevel@\d+\.close\(\))")));
   } else {
     EXPECT_EQ(saver.Stderr(), "");
   }
