@@ -92,10 +92,14 @@ class MutterFramedWindowTest : public ::testing::Test {
   virtual int Scale() const { return 1; }
 
   // Starts the program and waits until its window shows a settled title
-  // bar with its content below.
+  // bar with its content below. The protocol log tells when the window has
+  // the keyboard.
   void Start(const Framed& window) {
-    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, window.args, mutter_->ClientEnv());
-    ASSERT_TRUE(WaitForBar(window)) << "no title bar; the program says: " << program_->Stderr();
+    xtest::Environment env = mutter_->ClientEnv();
+    env.Set("WAYLAND_DEBUG", "client");
+    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, window.args, env);
+    ASSERT_TRUE(WaitForBar(window))
+        << "no title bar; the program says: " << OwnLines(program_->Stderr());
   }
 
   // Waits until the bar shows where `where` says (anywhere when none) and
@@ -127,7 +131,7 @@ class MutterFramedWindowTest : public ::testing::Test {
   void ExpectEnd(const Framed& window) {
     EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), window.status);
     EXPECT_EQ(program_->Stdout(), "");
-    EXPECT_EQ(program_->Stderr(), window.stderr_text);
+    EXPECT_EQ(OwnLines(program_->Stderr()), window.stderr_text);
   }
 
   std::unique_ptr<MutterSession> mutter_;
@@ -150,9 +154,12 @@ TEST_F(MutterFramedWindowTest, TheCloseControlAndAltF4CloseEachWindow) {
       if (close == Close::Control) {
         ClickCloseControl();
       } else {
-        // The keyboard goes to the window the pointer last clicked.
+        // The keyboard goes to the window the pointer last clicked; mutter
+        // closes the window that has it, once the window has it.
         mutter_->outer().MoveTo(bar_.left + 4, bar_.top + kBarHeight + 4);
         mutter_->outer().ClickButton(Button1);
+        ASSERT_TRUE(WaitUntil([&] { return HasKeyboardFocus(program_->Stderr()); }))
+            << "the window never gets the keyboard";
         mutter_->outer().TapKey(XK_F4, {XK_Alt_L});
       }
       ExpectEnd(*window);

@@ -54,5 +54,31 @@ TEST(ProtocolLogTest, LeavesOutOtherLinesAndAnUnfinishedLast) {
             "wl_display@1.delete_id(12)\n");
 }
 
+// The program's own lines, as it wrote them, apart from the messages.
+TEST(ProtocolLogTest, OwnLinesAreTheRest) {
+  EXPECT_EQ(OwnLines("[  82244.853]  -> wl_display@1.sync(new id wl_callback@12)\n"
+                     "zelvar: Application Error: boom\n"
+                     "[1082244.992] wl_display@1.delete_id(12)\n"
+                     "zelvar: unfinished"),
+            "zelvar: Application Error: boom\nzelvar: unfinished");
+}
+
+TEST(ProtocolLogTest, TheKeyboardIsTheClientsFromItsLastEnterToTheNextLeave) {
+  constexpr const char* kEnter = "[  82245.002] wl_keyboard@20.enter(31, wl_surface@3, array[0])\n";
+  constexpr const char* kLeave = "[ 182245.002] wl_keyboard@20.leave(32, wl_surface@3)\n";
+  constexpr const char* kPointer =
+      "[1082245.002] wl_pointer@21.enter(33, wl_surface@3, 4.0, 5.0)\n";
+  struct Case {
+    std::string log;
+    bool focused;
+  };
+  for (const Case& c : {Case{"", false}, Case{kPointer, false}, Case{kEnter, true},
+                        Case{std::string(kEnter) + kLeave, false},
+                        Case{std::string(kEnter) + kLeave + kEnter + kPointer, true}}) {
+    SCOPED_TRACE(c.log);
+    EXPECT_EQ(HasKeyboardFocus(c.log), c.focused);
+  }
+}
+
 }  // namespace
 }  // namespace zelvar::wtest

@@ -32,4 +32,13 @@ std::vector<ProtocolMessage> ProtocolMessages(std::string_view log);
 // expressions over the order of messages.
 std::string ProtocolText(std::string_view log);
 
+// The lines of `log` that are no protocol message, each with its newline:
+// what the program itself wrote.
+std::string OwnLines(std::string_view log);
+
+// Whether the client's keyboard focus is on one of its surfaces now: the
+// last wl_keyboard enter or leave in `log` is an enter. Keys sent before
+// that go elsewhere, the compositor's own bindings (Alt+F4) included.
+bool HasKeyboardFocus(std::string_view log);
+
 }  // namespace zelvar::wtest
