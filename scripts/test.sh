@@ -6,7 +6,8 @@
 # start their own Xvfb servers; nothing is left running.
 #
 # As root, the Debian package is also installed with apt-get, run and purged again
-# (ZELVAR_NO_DEB_INSTALL=1 skips that).
+# (ZELVAR_NO_DEB_INSTALL=1 skips that; so does a zelvar installed here already, which is
+# left as it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows
