@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/image.h"
 #include "tests/wayland/harness/mutter_session.h"
 #include "tests/x11/harness/child_process.h"
+#include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -78,8 +80,12 @@ class MutterIdleTest : public testing::Test {
     mutter_.outer().MoveTo(nudge_ ? 300 : 340, 300);
   }
 
-  MutterSession mutter_{MutterOptions{
-      .monitor_width = 1024, .monitor_height = 640, .xwayland = true, .outer_height = 768}};
+  static constexpr int kMonitorWidth = 1024;
+  static constexpr int kMonitorHeight = 640;
+  MutterSession mutter_{MutterOptions{.monitor_width = kMonitorWidth,
+                                      .monitor_height = kMonitorHeight,
+                                      .xwayland = true,
+                                      .outer_height = 768}};
   std::unique_ptr<ChildProcess> idle_;
   bool nudge_ = false;
 };
@@ -89,8 +95,20 @@ TEST_F(MutterIdleTest, StartsTheSaverWhenIdleAndAgainAfterInputEndedIt) {
   for (int period = 0; period < 2; ++period) {
     ASSERT_TRUE(WaitUntil([&] { return SaverRunning(); }, kMutterStart))
         << "period " << period << ": " << idle_->Stderr();
-    // The saver waits out mutter's map animation before it takes input.
-    std::this_thread::sleep_for(milliseconds(1500));
+    // Mutter gives the saver's window input once its map animation is over:
+    // the monitor shows rain and black only. Mutter tells a surface that the
+    // pointer is over it only once the pointer moves, so the hand moves too
+    // (the saver ignores its first few moves).
+    int looks = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (++looks % 10 == 0) Nudge();
+          const platform::Image monitor =
+              mutter_.outer().GrabArea(0, 0, kMonitorWidth, kMonitorHeight);
+          return xtest::AnyRain(monitor) && xtest::OnlyBlackAndGreen(monitor);
+        },
+        kMutterStart))
+        << "period " << period << ": the saver's window is not shown whole";
     // A click: a key alone does not reach the saver through Xwayland here
     // before mutter has given its window the focus.
     Nudge();
