@@ -68,8 +68,23 @@ class MutterIdleTest : public testing::Test {
   // its Xwayland and its session bus, as GNOME sets them, and as the
   // session's user (the bus lets only its own user in).
   void StartIdle(const std::string& duration) {
+    ASSERT_TRUE(WaitUntil([&] { return IdleMonitorOnTheBus(); }, kMutterStart))
+        << "mutter's idle monitor never comes on the session bus";
     idle_ = mutter_.StartAsSessionUser(ZELVAR_EXE, {"--idle", duration},
                                        mutter_.WithXwayland(mutter_.SessionEnv()));
+  }
+
+  // Whether mutter has taken its idle monitor's name on the session bus:
+  // on a busy machine that can come after it has named its Xwayland
+  // display, and an --idle started before finds no monitor there.
+  bool IdleMonitorOnTheBus() const {
+    auto ask = mutter_.StartAsSessionUser(
+        "dbus-send",
+        {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+         "org.freedesktop.DBus.NameHasOwner", "string:org.gnome.Mutter.IdleMonitor"},
+        mutter_.SessionEnv());
+    ask->WaitOrKill(kPatience);
+    return ask->Stdout().find("boolean true") != std::string::npos;
   }
 
   bool SaverRunning() const { return !ChildrenOf(idle_->pid()).empty(); }
@@ -92,6 +107,7 @@ class MutterIdleTest : public testing::Test {
 
 TEST_F(MutterIdleTest, StartsTheSaverWhenIdleAndAgainAfterInputEndedIt) {
   StartIdle("3s");
+  ASSERT_FALSE(HasFatalFailure());
   for (int period = 0; period < 2; ++period) {
     ASSERT_TRUE(WaitUntil([&] { return SaverRunning(); }, kMutterStart))
         << "period " << period << ": " << idle_->Stderr();
@@ -122,6 +138,7 @@ TEST_F(MutterIdleTest, StartsTheSaverWhenIdleAndAgainAfterInputEndedIt) {
 
 TEST_F(MutterIdleTest, InputEverySecondKeepsTheSaverFromStarting) {
   StartIdle("3s");
+  ASSERT_FALSE(HasFatalFailure());
   const auto end = std::chrono::steady_clock::now() + milliseconds(10'000);
   bool started = false;
   while (std::chrono::steady_clock::now() < end && !started) {
