@@ -63,7 +63,7 @@ TEST(ProtocolLogTest, OwnLinesAreTheRest) {
             "zelvar: Application Error: boom\nzelvar: unfinished");
 }
 
-TEST(ProtocolLogTest, TheKeyboardIsTheClientsFromItsLastEnterToTheNextLeave) {
+TEST(ProtocolLogTest, TheFocusIsTheClientsFromItsLastEnterToTheNextLeave) {
   constexpr const char* kEnter = "[  82245.002] wl_keyboard@20.enter(31, wl_surface@3, array[0])\n";
   constexpr const char* kLeave = "[ 182245.002] wl_keyboard@20.leave(32, wl_surface@3)\n";
   constexpr const char* kPointer =
@@ -78,6 +78,10 @@ TEST(ProtocolLogTest, TheKeyboardIsTheClientsFromItsLastEnterToTheNextLeave) {
     SCOPED_TRACE(c.log);
     EXPECT_EQ(HasKeyboardFocus(c.log), c.focused);
   }
+  EXPECT_TRUE(HasPointerFocus(kPointer));
+  EXPECT_TRUE(HasPointerFocus(std::string(kPointer) + kLeave));
+  EXPECT_FALSE(HasPointerFocus(std::string(kPointer) +
+                               "[  82245.102] wl_pointer@21.leave(34, wl_surface@3)\n"));
 }
 
 }  // namespace

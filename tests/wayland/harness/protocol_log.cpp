@@ -53,14 +53,28 @@ std::string OwnLines(std::string_view log) {
   return own;
 }
 
-bool HasKeyboardFocus(std::string_view log) {
+namespace {
+
+// Whether the last enter or leave event of the `device` interface
+// ("wl_keyboard@") in `log` is an enter.
+bool HasFocus(std::string_view log, std::string_view device) {
   bool focused = false;
   for (const ProtocolMessage& m : ProtocolMessages(log)) {
-    if (m.request || !m.object.starts_with("wl_keyboard@")) continue;
+    if (m.request || !m.object.starts_with(device)) continue;
     if (m.name == "enter") focused = true;
     if (m.name == "leave") focused = false;
   }
   return focused;
+}
+
+}  // namespace
+
+bool HasKeyboardFocus(std::string_view log) {
+  return HasFocus(log, "wl_keyboard@");
+}
+
+bool HasPointerFocus(std::string_view log) {
+  return HasFocus(log, "wl_pointer@");
 }
 
 }  // namespace zelvar::wtest

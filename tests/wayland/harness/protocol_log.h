@@ -40,5 +40,8 @@ std::string OwnLines(std::string_view log);
 // last wl_keyboard enter or leave in `log` is an enter. Keys sent before
 // that go elsewhere, the compositor's own bindings (Alt+F4) included.
 bool HasKeyboardFocus(std::string_view log);
+// The same for the pointer (wl_pointer enter and leave): clicks and moves
+// reach the client only while it has it.
+bool HasPointerFocus(std::string_view log);
 
 }  // namespace zelvar::wtest
