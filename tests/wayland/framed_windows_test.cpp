@@ -208,6 +208,10 @@ TEST_F(MutterFramedWindowTest, APressOnTheTitleBarMovesTheWindow) {
   pointer.ButtonDown(Button1);
   // As a hand moves: the program asks the compositor to move the window on
   // the press, and the compositor follows the pointer from then on.
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::regex_search(ProtocolText(program_->Stderr()),
+                             std::regex(R"(-> xdg_toplevel@\d+\.move\()"));
+  })) << "the press asks for no move";
   for (int step = 1; step <= 10; ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pointer.MoveTo(before.left + 40 + 12 * step, before.top + kBarHeight / 2 + 8 * step);
