@@ -18,6 +18,11 @@ stage() {
   stage_start=$SECONDS
   stage_name=$1
 }
+finish() {
+  stage ""
+  echo "== $SECONDS s in all"
+}
+trap finish EXIT
 scripts/install-deps.sh --windows
 
 jobs=$(nproc)
@@ -55,7 +60,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap stop_xvfb EXIT
+  trap 'stop_xvfb; finish' EXIT
   read -r -t 20 number <"$fifo"
   rm -f "$fifo"
   export DISPLAY=":$number"
@@ -69,10 +74,10 @@ stage "tests: release"
 echo "== tests: release"
 ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
 # The Wine tests run the Windows build, the same in both configurations: once is enough.
-# The sessions nested in a compositor of a desktop (mutter, KWin, cage, weston in an X
+# The sessions nested in a compositor of a desktop (mutter, KWin, cage, phoc, weston in an X
 # server) run the same backend code as the headless sway and weston sessions, which ASan
 # does run; they are the slowest to start, so they run in the Release build only.
-nested='^(Cases/)?(Mutter|KWin|Kwin|Cage|Gnome|WestonNested)'
+nested='^([A-Za-z0-9]+/)?(Mutter|KWin|Kwin|Cage|Kiosk|Phoc|Gnome|WestonNested|AltF4)'
 stage "tests: asan"
 echo "== tests: asan"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" --label-exclude wine \
@@ -92,11 +97,8 @@ install=()
 if [[ $(id -u) -eq 0 && "${ZELVAR_NO_DEB_INSTALL:-0}" != 1 ]]; then
   install=(--install build/release/tests/install/install_tests)
 fi
-stage "check the package"
+stage "check the packages"
 if [[ -n "$deb" ]]; then scripts/check-deb.sh "$deb" "${install[@]}" || status=1; else status=1; fi
 # The same package once more from the commit in another folder: byte for byte the same.
-stage "check the package is reproducible"
 if [[ -n "$deb" ]]; then scripts/check-reproducible.sh "$deb" || status=1; fi
-stage ""
-echo "== $SECONDS s in all; status $status"
 exit $status
