@@ -54,6 +54,7 @@ installed_here=
 if [[ -n "$install_tests" ]]; then
   # One install-and-purge at a time on this machine: a second check (another clone's suite)
   # waits here rather than installing over, or purging under, the first one's copy.
+  mkdir -p /run/lock
   exec {lock}>/run/lock/zelvar-check-deb.lock
   if ! flock -w 1200 "$lock"; then
     fail "another package check has held /run/lock/zelvar-check-deb.lock for 20 minutes"
