@@ -55,12 +55,13 @@ scripts/fuzz.sh
 # Tests that need a particular screen start their own servers; the rest use
 # this one. Started only when there is no display, and stopped on the way out.
 xvfb_pid=
-stop_xvfb() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null; true; }
+# Never fails: an Xvfb that ends badly must not change the suite's status from the trap.
+stop_xvfb() { [[ -z "$xvfb_pid" ]] || { kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null; } || true; }
 if [[ -z "${DISPLAY:-}" ]]; then
   fifo=$(mktemp -u); mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'stop_xvfb; finish' EXIT
+  trap 'finish; stop_xvfb' EXIT
   read -r -t 20 number <"$fifo"
   rm -f "$fifo"
   export DISPLAY=":$number"
