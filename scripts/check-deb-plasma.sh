@@ -38,10 +38,19 @@ actual=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/
 [[ "$actual" == "$(echo "$expected" | sort)" ]] || fail "contents differ:
 $(diff <(echo "$expected" | sort) <(echo "$actual") || true)"
 
+installed_here=false
 if $install; then
-  if dpkg-query -W -f='${Status}' zelvar-plasma 2>/dev/null | grep -q "install ok installed"; then
-    fail "zelvar-plasma is already installed here; not touching it"
+  # One install-and-purge at a time on this machine, as check-deb.sh does.
+  mkdir -p /run/lock
+  exec {lock}>/run/lock/zelvar-check-deb-plasma.lock
+  if ! flock -w 1200 "$lock"; then
+    fail "another package check has held /run/lock/zelvar-check-deb-plasma.lock for 20 minutes"
+  elif dpkg-query -W -f='${Status}' zelvar-plasma 2>/dev/null | grep -q "install ok installed"; then
+    # The user's own copy: leave it as it is; the checks above still ran.
+    echo "check-deb-plasma: zelvar-plasma $(dpkg-query -W -f='${Version}' zelvar-plasma) is" \
+      "installed here; skipping the install, run and purge of the package so as not to touch it"
   else
+    installed_here=true
     files=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{ print $6 }' | sed 's|^\.||')
     purge() { apt-get purge -y -q zelvar-plasma >/dev/null 2>&1 || true; }
     trap purge EXIT
@@ -89,5 +98,5 @@ if ((failures > 0)); then
   exit 1
 fi
 suffix=
-if $install; then suffix=" (installed, ran and purged)"; fi
+if $installed_here; then suffix=" (installed, ran and purged)"; fi
 echo "check-deb-plasma: $(basename "$deb") is fine$suffix"

@@ -2,7 +2,8 @@
 # Checks the Debian package: lintian reports no error, the control fields, and the files it
 # holds. With --install TESTS (root only; changes this machine), also installs it with
 # apt-get, runs the installed /usr/bin/zelvar under Xvfb through the install test program
-# TESTS, purges it and checks that no file of it is left behind.
+# TESTS, purges it and checks that no file of it is left behind; where zelvar is installed
+# already (the user's own copy), that step is skipped with a line saying so.
 #   scripts/check-deb.sh dist/zelvar_<version>_amd64.deb [--install build/.../install_tests]
 set -euo pipefail
 deb=$(realpath "$1")
@@ -49,10 +50,20 @@ actual=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/
 [[ "$actual" == "$expected" ]] || fail "contents differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
+installed_here=
 if [[ -n "$install_tests" ]]; then
-  if dpkg-query -W -f='${Status}' zelvar 2>/dev/null | grep -q "install ok installed"; then
-    fail "zelvar is already installed here; not touching it"
+  # One install-and-purge at a time on this machine: a second check (another clone's suite)
+  # waits here rather than installing over, or purging under, the first one's copy.
+  mkdir -p /run/lock
+  exec {lock}>/run/lock/zelvar-check-deb.lock
+  if ! flock -w 1200 "$lock"; then
+    fail "another package check has held /run/lock/zelvar-check-deb.lock for 20 minutes"
+  elif dpkg-query -W -f='${Status}' zelvar 2>/dev/null | grep -q "install ok installed"; then
+    # The user's own copy: leave it as it is; the checks above still ran.
+    echo "check-deb: zelvar $(dpkg-query -W -f='${Version}' zelvar) is installed here;" \
+      "skipping the install, run and purge of the package so as not to touch it"
   else
+    installed_here=1
     files=$(dpkg-deb -c "$deb" | grep -v '^d' | awk '{ print $6 }' | sed 's|^\.||')
     purge() { apt-get purge -y -q zelvar >/dev/null 2>&1 || true; }
     trap purge EXIT
@@ -68,10 +79,11 @@ if [[ -n "$install_tests" ]]; then
     done
     dpkg-query -W zelvar >/dev/null 2>&1 && fail "dpkg still knows zelvar after purge"
   fi
+  exec {lock}>&-
 fi
 
 if ((failures > 0)); then
   echo "check-deb: $failures problem(s) with $deb" >&2
   exit 1
 fi
-echo "check-deb: $(basename "$deb") is fine${install_tests:+ (installed, ran and purged)}"
+echo "check-deb: $(basename "$deb") is fine${installed_here:+ (installed, ran and purged)}"

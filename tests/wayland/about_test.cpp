@@ -19,6 +19,7 @@
 #include "platform/image.h"
 #include "tests/support/about_layout.h"
 #include "tests/support/text_ink.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/wayland/harness/virtual_pointer.h"
 #include "tests/x11/harness/opener_stand_in.h"
@@ -291,7 +292,7 @@ TEST_F(WaylandAboutTest, AboveScaleFourTheWindowsArePaintedAtFour) {
     const std::regex attached(R"(-> wl_surface@\d+\.attach\(wl_buffer@\d+)");
     std::set<std::string> scales;
     EXPECT_TRUE(WaitUntil([&] {
-      const std::string log = program.Stderr();
+      const std::string log = ProtocolText(program.Stderr());
       scales.clear();
       for (auto it = std::sregex_iterator(log.begin(), log.end(), buffer_scale);
            it != std::sregex_iterator(); ++it) {
@@ -387,7 +388,7 @@ TEST_F(WaylandAboutTest, TheHandShowsOverTheThreeComponentsOnly) {
   // The pictures set so far, in order: hotspot and buffer.
   auto pictures = [&] {
     std::vector<std::string> found;
-    std::istringstream log(program_->Stderr());
+    std::istringstream log(ProtocolText(program_->Stderr()));
     std::string cursor_surface;
     std::string pending;
     for (std::string line; std::getline(log, line);) {
@@ -426,7 +427,7 @@ TEST_F(WaylandAboutTest, TheHandShowsOverTheThreeComponentsOnly) {
   // Moving within one component changes nothing: once the program has
   // taken the motion, no new picture.
   auto motions = [&] {
-    const std::string log = program_->Stderr();
+    const std::string log = ProtocolText(program_->Stderr());
     const std::regex motion(R"(wl_pointer@\d+\.motion\()");
     return std::distance(std::sregex_iterator(log.begin(), log.end(), motion),
                          std::sregex_iterator());

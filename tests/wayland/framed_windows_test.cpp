@@ -38,6 +38,7 @@
 #include "tests/wayland/harness/kwin_session.h"
 #include "tests/wayland/harness/mutter_session.h"
 #include "tests/wayland/harness/phoc_session.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -97,10 +98,14 @@ class MutterFramedWindowTest : public ::testing::Test {
   virtual int Scale() const { return 1; }
 
   // Starts the program and waits until its window shows a settled title
-  // bar with its content below.
+  // bar with its content below. The protocol log tells when the window has
+  // the keyboard.
   void Start(const Framed& window) {
-    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, window.args, mutter_->ClientEnv());
-    ASSERT_TRUE(WaitForBar(window)) << "no title bar; the program says: " << program_->Stderr();
+    xtest::Environment env = mutter_->ClientEnv();
+    env.Set("WAYLAND_DEBUG", "client");
+    program_ = std::make_unique<ChildProcess>(ZELVAR_EXE, window.args, env);
+    ASSERT_TRUE(WaitForBar(window))
+        << "no title bar; the program says: " << OwnLines(program_->Stderr());
   }
 
   // Waits until the bar shows where `where` says (anywhere when none) and
@@ -132,7 +137,7 @@ class MutterFramedWindowTest : public ::testing::Test {
   void ExpectEnd(const Framed& window) {
     EXPECT_EQ(program_->WaitOrKill(kPatience).Describe(), window.status);
     EXPECT_EQ(program_->Stdout(), "");
-    EXPECT_EQ(program_->Stderr(), window.stderr_text);
+    EXPECT_EQ(OwnLines(program_->Stderr()), window.stderr_text);
   }
 
   std::unique_ptr<MutterSession> mutter_;
@@ -155,9 +160,12 @@ TEST_F(MutterFramedWindowTest, TheCloseControlAndAltF4CloseEachWindow) {
       if (close == Close::Control) {
         ClickCloseControl();
       } else {
-        // The keyboard goes to the window the pointer last clicked.
+        // The keyboard goes to the window the pointer last clicked; mutter
+        // closes the window that has it, once the window has it.
         mutter_->outer().MoveTo(bar_.left + 4, bar_.top + kBarHeight + 4);
         mutter_->outer().ClickButton(Button1);
+        ASSERT_TRUE(WaitUntil([&] { return HasKeyboardFocus(program_->Stderr()); }))
+            << "the window never gets the keyboard";
         mutter_->outer().TapKey(XK_F4, {XK_Alt_L});
       }
       ExpectEnd(*window);
@@ -206,6 +214,10 @@ TEST_F(MutterFramedWindowTest, APressOnTheTitleBarMovesTheWindow) {
   pointer.ButtonDown(Button1);
   // As a hand moves: the program asks the compositor to move the window on
   // the press, and the compositor follows the pointer from then on.
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::regex_search(ProtocolText(program_->Stderr()),
+                             std::regex(R"(-> xdg_toplevel@\d+\.move\()"));
+  })) << "the press asks for no move";
   for (int step = 1; step <= 10; ++step) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pointer.MoveTo(before.left + 40 + 12 * step, before.top + kBarHeight / 2 + 8 * step);
@@ -374,7 +386,7 @@ TEST(KwinFramedWindowTest, AsksForServerSideDecorationsAndGetsThem) {
   const std::regex asked(R"(-> zxdg_toplevel_decoration_v1@\d+\.set_mode\(2\))");
   const std::regex granted(R"(zxdg_toplevel_decoration_v1@\d+\.configure\(2\))");
   EXPECT_TRUE(WaitUntil([&] {
-    const std::string log = about.Stderr();
+    const std::string log = ProtocolText(about.Stderr());
     return std::regex_search(log, asked) && std::regex_search(log, granted);
   })) << about.Stderr().substr(0, 4000);
 

@@ -16,6 +16,7 @@
 #include "platform/image.h"
 #include "tests/wayland/harness/kwin_session.h"
 #include "tests/wayland/harness/nested_outputs.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/x11/harness/child_process.h"
 #include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
@@ -40,7 +41,7 @@ TEST(KWinTest, TheSaverIsOnTheLayerShellOnBothOutputsAndAKeyEndsIt) {
   ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
   ASSERT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 3 * kPatience))
       << saver.Stderr().substr(0, 4000);
-  const std::string log = saver.Stderr();
+  const std::string log = ProtocolText(saver.Stderr());
   const std::regex layer_surface(R"(-> zwlr_layer_shell_v1@\d+\.get_layer_surface\()");
   EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), layer_surface),
                           std::sregex_iterator()),

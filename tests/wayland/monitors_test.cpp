@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/wayland/harness/virtual_pointer.h"
 #include "tests/x11/harness/wait.h"
@@ -157,7 +158,7 @@ TEST_F(WaylandMonitorTest, AnOutputAtScaleTwoGetsCellsTwiceTheSizeInPhysicalPixe
   EXPECT_GT(at_ink_edge, 0);
   EXPECT_EQ(CountOffGreenPixels(*shot), 0);
   Quit(*saver);
-  const std::string log = saver->Stderr();
+  const std::string log = ProtocolText(saver->Stderr());
   EXPECT_TRUE(std::regex_search(log, std::regex(R"(set_buffer_scale\(2\))"))) << "no buffer scale";
   EXPECT_TRUE(
       std::regex_search(log, std::regex(R"(create_buffer\(new id wl_buffer@\d+, 0, 1920, 1080,)")))
@@ -181,7 +182,7 @@ TEST_F(WaylandMonitorTest, AnOutputScalePastFourIsDrawnAtFour) {
     auto saver = StartRain({{"WAYLAND_DEBUG", "client"}});
     EXPECT_GT(RainOver3s(output), 0);
     Quit(*saver);
-    const std::string log = saver->Stderr();
+    const std::string log = ProtocolText(saver->Stderr());
     const int logical_width = 1920 / c.output_scale;
     const int logical_height = 1080 / c.output_scale;
     const std::string buffer = std::to_string(logical_width * c.drawn_scale) + ", " +

@@ -17,6 +17,7 @@
 
 #include "platform/image.h"
 #include "tests/wayland/harness/mutter_session.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/x11/harness/child_process.h"
 #include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
@@ -85,9 +86,8 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
   client_->MoveTo(200, 200);
   xtest::Environment env = mutter_.ClientEnv();
   if (c.with_xwayland) env = mutter_.WithXwayland(env);
-  // Alt+F4 is mutter's: the saver hears a close request, not the keys.
-  const bool protocol_log = c.ender == Ender::AltF4;
-  if (protocol_log) env.Set("WAYLAND_DEBUG", "client");
+  // The protocol log tells when the saver has the keyboard or the pointer.
+  env.Set("WAYLAND_DEBUG", "client");
   ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
   // Rain on both monitors and nothing of mutter's (background, panel,
   // pointer) once its map animation is over: rain and black only. Mutter
@@ -105,13 +105,20 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
                xtest::OnlyBlackAndGreen(second);
       },
       3 * kPatience);
-  ASSERT_TRUE(saver.Running()) << saver.Stderr().substr(0, 4000);
+  ASSERT_TRUE(saver.Running()) << OwnLines(saver.Stderr()).substr(0, 4000);
   EXPECT_TRUE(covered) << "first monitor: " << FirstStranger(first)
                        << "; second monitor: " << FirstStranger(second);
   // Scale 2: buffers at physical size, every pixel of the sheets a 2x2 block.
   EXPECT_EQ(UnevenBlocks(second), 0);
   EXPECT_GT(UnevenBlocks(first), 0) << "the first monitor, at scale 1, is drawn at scale 2";
 
+  // Keys go to the window with the keyboard (Alt+F4 to mutter for the
+  // window that has it), clicks and moves to the one with the pointer.
+  const bool keys = c.ender == Ender::Key || c.ender == Ender::AltF4;
+  ASSERT_TRUE(xtest::WaitUntil([&] {
+    const std::string log = saver.Stderr();
+    return keys ? HasKeyboardFocus(log) : HasPointerFocus(log);
+  })) << (keys ? "the saver never gets the keyboard" : "the saver never gets the pointer");
   switch (c.ender) {
     case Ender::Key:
       client_->TapKey(XK_a);
@@ -131,12 +138,13 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
       client_->TapKey(XK_F4, {XK_Alt_L});
       break;
   }
-  EXPECT_EQ(saver.WaitOrKill(2 * kPatience).Describe(), "exit 0") << saver.Stderr();
-  if (protocol_log) {
-    EXPECT_TRUE(std::regex_search(saver.Stderr(), std::regex(R"(xdg_toplevel@\d+\.close\(\))")));
-  } else {
-    EXPECT_EQ(saver.Stderr(), "");
+  EXPECT_EQ(saver.WaitOrKill(2 * kPatience).Describe(), "exit 0") << OwnLines(saver.Stderr());
+  // Alt+F4 is mutter's: the saver hears a close request, not the keys.
+  if (c.ender == Ender::AltF4) {
+    EXPECT_TRUE(std::regex_search(ProtocolText(saver.Stderr()),
+                                  std::regex(R"(xdg_toplevel@\d+\.close\(\))")));
   }
+  EXPECT_EQ(OwnLines(saver.Stderr()), "");
   EXPECT_TRUE(mutter_.running());
 }
 

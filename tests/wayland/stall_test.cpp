@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/x11/harness/wait.h"
 
@@ -76,8 +77,9 @@ std::vector<std::pair<int, int>> StaleHeads(const std::vector<platform::Image>& 
 // how many of `request` each surface got in `log`.
 std::map<std::string, int> CountPerSurface(const std::string& log, const std::string& request) {
   std::map<std::string, int> counts;
+  const std::string text = ProtocolText(log);
   const std::regex line(R"(-> (wl_surface@\d+)\.)" + request + R"(\()");
-  for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator();
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator();
        ++it) {
     ++counts[(*it)[1]];
   }
@@ -168,7 +170,7 @@ std::map<std::string, int> CommitsAheadOfTheCompositor(const std::string& log) {
   const std::regex layer_of(
       R"(-> zwlr_layer_shell_v1@\d+\.get_layer_surface\(new id (zwlr_layer_surface_v1@\d+), (wl_surface@\d+))");
   const std::regex frame(R"(-> (wl_surface@\d+)\.frame\(new id (wl_callback@\d+)\))");
-  const std::regex done(R"(\] (wl_callback@\d+)\.done\()");
+  const std::regex done(R"(^(wl_callback@\d+)\.done\()");
   const std::regex commit(R"(-> (wl_surface@\d+)\.commit\(\))");
   const std::regex ack(R"(-> (zwlr_layer_surface_v1@\d+)\.ack_configure\()");
   std::map<std::string, std::string> surface_of_layer;
@@ -177,7 +179,7 @@ std::map<std::string, int> CommitsAheadOfTheCompositor(const std::string& log) {
   std::map<std::string, int> asked_now;  // asked for with the coming commit
   std::map<std::string, bool> answering;
   std::map<std::string, int> ahead;
-  std::istringstream in(log);
+  std::istringstream in(ProtocolText(log));
   std::smatch m;
   for (std::string line; std::getline(in, line);) {
     if (std::regex_search(line, m, layer_of)) {

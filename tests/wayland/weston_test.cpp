@@ -13,6 +13,7 @@
 
 #include "platform/image.h"
 #include "tests/wayland/harness/nested_outputs.h"
+#include "tests/wayland/harness/protocol_log.h"
 #include "tests/wayland/harness/weston_session.h"
 #include "tests/x11/harness/rain_pixels.h"
 #include "tests/x11/harness/wait.h"
@@ -44,7 +45,7 @@ TEST_F(WestonTest, TheAboutWindowShows) {
   ChildProcess about(ZELVAR_EXE, {"/c"}, env);
   const std::regex shown(
       R"(xdg_toplevel@\d+\.set_title\("Zelvar Screensaver"\)[\s\S]*xdg_surface@\d+\.configure\([\s\S]*wl_surface@\d+\.attach\(wl_buffer@\d+[\s\S]*wl_surface@\d+\.commit\(\))");
-  EXPECT_TRUE(WaitUntil([&] { return std::regex_search(about.Stderr(), shown); }))
+  EXPECT_TRUE(WaitUntil([&] { return std::regex_search(ProtocolText(about.Stderr()), shown); }))
       << about.Stderr().substr(0, 4000);
   EXPECT_FALSE(about.WaitFor(500ms)) << "the About window went away by itself";
   EXPECT_TRUE(weston_.running());
@@ -65,7 +66,7 @@ TEST_F(WestonTest, TheErrorBoxShows) {
   ChildProcess preview(ZELVAR_EXE, {"/p", "abc"}, env);
   const std::regex shown(
       R"(xdg_toplevel@\d+\.set_title\("Application Error"\)[\s\S]*xdg_surface@\d+\.configure\([\s\S]*wl_surface@\d+\.attach\(wl_buffer@\d+)");
-  EXPECT_TRUE(WaitUntil([&] { return std::regex_search(preview.Stderr(), shown); }))
+  EXPECT_TRUE(WaitUntil([&] { return std::regex_search(ProtocolText(preview.Stderr()), shown); }))
       << preview.Stderr().substr(0, 4000);
   EXPECT_NE(preview.Stderr().find(
                 "zelvar: Application Error: EConvertError: 'ABC' is not a valid integer value\n"),
@@ -82,10 +83,10 @@ TEST_F(WestonTest, TheSaverIsAFullScreenToplevel) {
     env.Set("WAYLAND_DEBUG", "1");
     ChildProcess saver(ZELVAR_EXE, {mode}, env);
     const std::regex shown(
-        R"(xdg_toplevel@\d+\.set_app_id\("zelvar"\)\s+\S*\s*-> xdg_toplevel@\d+\.set_fullscreen\(wl_output@\d+\)[\s\S]*xdg_surface@\d+\.ack_configure\([\s\S]*wl_surface@\d+\.attach\(wl_buffer@\d+[\s\S]*wl_surface@\d+\.commit\(\))");
-    EXPECT_TRUE(WaitUntil([&] { return std::regex_search(saver.Stderr(), shown); }))
+        R"(xdg_toplevel@\d+\.set_app_id\("zelvar"\)\n-> xdg_toplevel@\d+\.set_fullscreen\(wl_output@\d+\)[\s\S]*xdg_surface@\d+\.ack_configure\([\s\S]*wl_surface@\d+\.attach\(wl_buffer@\d+[\s\S]*wl_surface@\d+\.commit\(\))");
+    EXPECT_TRUE(WaitUntil([&] { return std::regex_search(ProtocolText(saver.Stderr()), shown); }))
         << saver.Stderr().substr(0, 4000);
-    EXPECT_EQ(saver.Stderr().find("set_title"), std::string::npos);
+    EXPECT_EQ(ProtocolText(saver.Stderr()).find(".set_title("), std::string::npos);
     EXPECT_FALSE(saver.WaitFor(500ms)) << "the saver went away by itself";
     saver.Signal(SIGTERM);
     EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "signal 15");

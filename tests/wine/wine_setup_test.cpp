@@ -62,7 +62,13 @@ class WineSetupTest : public WineTest {
   // The data of a string value, from `reg query`; nothing when the key or the value is missing.
   static std::optional<std::string> RegValue(const std::string& key, const std::string& name) {
     std::string output;
-    if (Run("reg", {"query", key, "/v", name}, &output) != "exit 0") return std::nullopt;
+    const std::string ended = Run("reg", {"query", key, "/v", name}, &output);
+    // reg ends with 1 when the key or the value is missing; anything else is
+    // reg itself failing, which must not pass for a missing value.
+    if (ended.rfind("exit 1\n", 0) != 0 && ended != "exit 0") {
+      ADD_FAILURE() << "reg query " << key << " /v " << name << ": " << ended;
+    }
+    if (ended != "exit 0") return std::nullopt;
     std::istringstream lines(output);
     std::string line;
     while (std::getline(lines, line)) {

@@ -4,9 +4,13 @@
 // saver at a time, one --idle per user, and a signal ends both.
 
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cctype>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "tests/x11/saver_fixture.h"
@@ -28,6 +32,24 @@ Environment IdleEnv(const SaverSession& session) {
 std::unique_ptr<ChildProcess> StartIdle(const SaverSession& session, const std::string& duration) {
   return std::make_unique<ChildProcess>(ZELVAR_EXE, std::vector<std::string>{"--idle", duration},
                                         IdleEnv(session));
+}
+
+// Whether --idle holds its single-instance guard in the session's runtime
+// folder: a flock() on its file, by /proc/locks ("1: FLOCK ADVISORY WRITE
+// PID MAJ:MIN:INODE 0 EOF", the device numbers in hex). Only read, never
+// taken: a test that took the lock itself would turn --idle away.
+bool IdleGuardHeld(const SaverSession& session) {
+  const std::string path = session.Env().Get("XDG_RUNTIME_DIR").value_or("") + "/ZelvarIdle.lock";
+  struct stat file {};
+  if (stat(path.c_str(), &file) != 0) return false;
+  char id[64];
+  std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(file.st_dev), minor(file.st_dev),
+                static_cast<unsigned long long>(file.st_ino));
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("FLOCK") != std::string::npos && line.find(id) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Keeps doing `nudge` every `period` for `span`; true when no saver window
@@ -109,9 +131,9 @@ TEST(IdleX11, ASaverAlreadyRunningIsNotDoubled) {
 TEST(IdleX11, ASecondIdleEndsAtOnceWithOneLine) {
   SaverSession session;
   auto first = StartIdle(session, "10");
-  ASSERT_TRUE(WaitUntil([&] { return first->Running(); }));
-  // The first holds its guard once it watches; give it that moment.
-  std::this_thread::sleep_for(milliseconds(500));
+  ASSERT_TRUE(WaitUntil([&] { return IdleGuardHeld(session) || !first->Running(); }))
+      << first->Stderr();
+  ASSERT_TRUE(first->Running()) << first->Stderr();
   auto second = StartIdle(session, "5m");
   EXPECT_EQ(second->WaitOrKill(kPatience).Describe(), "exit 1");
   EXPECT_EQ(second->Stderr(), "zelvar: --idle is already running for this user\n");
@@ -137,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, IdleX11SignalTest, testing::Values(SIGTERM, SI
 TEST(IdleX11, ASignalBeforeAnyIdlePeriodEndsIt) {
   SaverSession session;
   auto idle = StartIdle(session, "10");
-  std::this_thread::sleep_for(milliseconds(500));
+  // Its signal handling is in place before it takes the guard.
+  ASSERT_TRUE(WaitUntil([&] { return IdleGuardHeld(session) || !idle->Running(); }))
+      << idle->Stderr();
   idle->Signal(SIGTERM);
   EXPECT_EQ(idle->WaitOrKill(kPatience).Describe(), "signal " + std::to_string(SIGTERM));
 }

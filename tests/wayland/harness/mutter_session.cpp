@@ -24,8 +24,8 @@ MutterSession::MutterSession(const MutterOptions& options)
            std::to_string(options.monitor_width) + "x" + std::to_string(options.monitor_height))
       .Set("MUTTER_DEBUG_DUMMY_MONITOR_SCALES", scales);
   launch.socket = "zelvar-test";
-  // With Xwayland it is up once it names its X display: its idle monitor is
-  // on the bus by then too.
+  // With Xwayland it is up once it names its X display (its idle monitor
+  // may come on the bus later still: a test that needs it waits for it).
   launch.ready_line = options.xwayland ? "public X11 display :" : "Using Wayland display name";
   launch.output = {options.monitor_width * static_cast<int>(options.scales.size()),
                    options.monitor_height};
