@@ -5,23 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ignoring_form_events.h"
+
 namespace zelvar::platform {
 namespace {
 
-class HeardChanges final : public FormEvents {
+class HeardChanges final : public testing::IgnoringFormEvents {
  public:
-  void Activate() override {}
-  void Timer() override {}
-  void Key(const KeyStroke&) override {}
-  void ButtonDown(MouseButton, int, int) override {}
-  void ButtonUp(MouseButton, bool) override {}
-  void PointerMoved(int, int) override {}
-  void PointerEntered(int, int) override {}
-  void Touch(TouchPhase, int, int) override {}
-  void FocusGained() override {}
-  void FocusLost() override {}
-  void CloseRequest() override {}
-  void SessionLocked() override {}
   void MonitorsChanged() override { ++changes; }
   int changes = 0;
 };

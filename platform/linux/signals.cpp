@@ -34,13 +34,9 @@ static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a signal handler
 struct sigaction previous_alarm;
 volatile std::sig_atomic_t alarm_taken = 0;
 
-// The clean-up took longer than kCleanUpGraceSeconds: something it waits
-// on does not answer. Ends the process by the signal it took, as
-// EndByTakenSignal does, with only what is safe in a handler.
-extern "C" void OnCleanUpOverdue(int) {
-  const int number = taken_signal;
-  if (number == 0) return;
-  EndChildWithThisProcess();
+// Ends the process by signal `number`: puts back its default action, lets
+// it through and raises it. Only calls that are safe in a signal handler.
+[[noreturn]] void DieBySignal(int number) {
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -50,7 +46,19 @@ extern "C" void OnCleanUpOverdue(int) {
   sigaddset(&mask, number);
   sigprocmask(SIG_UNBLOCK, &mask, nullptr);
   raise(number);
+  // Not reached: the default action of each of the caught signals ends the
+  // process. Should it not, end as a shell reports that signal.
   _exit(128 + number);
+}
+
+// The clean-up took longer than kCleanUpGraceSeconds: something it waits
+// on does not answer. Ends the process by the signal it took, as
+// EndByTakenSignal does, with only what is safe in a handler.
+extern "C" void OnCleanUpOverdue(int) {
+  const int number = taken_signal;
+  if (number == 0) return;
+  EndChildWithThisProcess();
+  DieBySignal(number);
 }
 
 extern "C" void OnTerminationSignal(int number) {
@@ -159,15 +167,7 @@ void EndByTakenSignal() {
   const int number = taken_signal;
   if (number == 0) return;
   std::fflush(nullptr);
-  signal(number, SIG_DFL);
-  sigset_t mask;
-  sigemptyset(&mask);
-  sigaddset(&mask, number);
-  sigprocmask(SIG_UNBLOCK, &mask, nullptr);
-  raise(number);
-  // Not reached: the default action of each of these signals ends the
-  // process. Should it not, end as a shell reports that signal.
-  _exit(128 + number);
+  DieBySignal(number);
 }
 
 }  // namespace zelvar::platform

@@ -17,6 +17,7 @@
 
 #include "platform/linux/named_guard.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/time_left.h"
 #include "platform/linux/wake_set.h"
 #include "platform/platform.h"
 
@@ -43,11 +44,10 @@ int Fail(const std::string& message) {
 bool WaitForEnd(int fd, std::chrono::milliseconds patience, TerminationSignals& signals) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   while (true) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || TerminationSignals::Came()) return false;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0 || TerminationSignals::Came()) return false;
     pollfd wait[2] = {{fd, POLLIN, 0}, {signals.fd(), POLLIN, 0}};
-    const int ready = poll(wait, 2, static_cast<int>(left.count()));
+    const int ready = poll(wait, 2, left);
     if (ready < 0 && errno != EINTR) return false;
     if (ready <= 0 || wait[0].revents == 0) continue;
     char buffer[64];

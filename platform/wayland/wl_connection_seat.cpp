@@ -2,8 +2,6 @@
 // xkbcommon with the compositor's keymap) and touch screen, and the queue
 // that hands their events, as they came, to the surfaces' handlers.
 #include <linux/input-event-codes.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "platform/wayland/wl_connection.h"
+#include "platform/wayland/wl_keymap.h"
 #include "platform/wayland/wl_library_log.h"
 
 namespace zelvar::platform {
@@ -252,18 +251,7 @@ void WlConnection::SeatCapabilities(std::uint32_t capabilities) {
 // The compositor sends a keymap whenever the active keyboard changes (a
 // virtual keyboard brings its own); keys are read with the latest one.
 void WlConnection::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0 || xkb_context_ == nullptr) {
-    close(fd);
-    return;
-  }
-  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);
-  if (text == MAP_FAILED) return;
-  // The text ends with a NUL inside `size`.
-  xkb_keymap* keymap = xkb_keymap_new_from_buffer(
-      xkb_context_, static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size),
-      XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  munmap(text, size);
+  xkb_keymap* keymap = ReadKeymap(xkb_context_, format, fd, size);
   if (keymap == nullptr) return;
   xkb_state* state = xkb_state_new(keymap);
   if (state == nullptr) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/linux/signals.h"
+#include "platform/linux/time_left.h"
 #include "platform/wayland/wl_connection.h"
 
 namespace zelvar::platform {
@@ -68,10 +69,9 @@ bool WlConnection::RoundtripBy(std::chrono::steady_clock::time_point deadline) {
     // Only the first answers are waited for so: nothing is shown yet, and a
     // signal (which ends the poll early) ends the process by it at once.
     if (TerminationSignals::Came()) EndByTakenSignal();
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    if (!Wait(static_cast<int>(left.count()))) {
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) break;
+    if (!Wait(left)) {
       ok = false;
       break;
     }

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "tests/support/ignoring_form_events.h"
 #include "tests/support/saver_input_cases.h"
 
 namespace zelvar::platform {
@@ -151,20 +152,9 @@ TEST(WaylandSaverInput, DeliversWhatEndsTheSaverAsTheCoreDecides) {
 // The keyboard moving to another of the saver's surfaces (a second output)
 // or to a box of its own is no loss; only leaving the client is.
 TEST(WaylandSaverInput, TheKeyboardMovingBetweenTheSaversOwnSurfacesIsNoLoss) {
-  struct Heard final : FormEvents {
-    void Activate() override {}
-    void Timer() override {}
-    void Key(const KeyStroke&) override {}
-    void ButtonDown(MouseButton, int, int) override {}
-    void ButtonUp(MouseButton, bool) override {}
-    void PointerMoved(int, int) override {}
-    void PointerEntered(int, int) override {}
-    void Touch(TouchPhase, int, int) override {}
+  struct Heard final : testing::IgnoringFormEvents {
     void FocusGained() override { ++gained; }
     void FocusLost() override { ++lost; }
-    void CloseRequest() override {}
-    void SessionLocked() override {}
-    void MonitorsChanged() override {}
     int gained = 0;
     int lost = 0;
   } heard;
@@ -181,20 +171,11 @@ TEST(WaylandSaverInput, TheKeyboardMovingBetweenTheSaversOwnSurfacesIsNoLoss) {
 // Positions are the window's: an output's surface coordinates times its
 // scale, from the output's corner.
 TEST(WaylandSaverInput, PositionsAreTheWindowsPixels) {
-  struct Heard final : FormEvents {
-    void Activate() override {}
-    void Timer() override {}
-    void Key(const KeyStroke&) override {}
+  struct Heard final : testing::IgnoringFormEvents {
     void ButtonDown(MouseButton, int x, int y) override { at.emplace_back(x, y); }
-    void ButtonUp(MouseButton, bool) override {}
     void PointerMoved(int x, int y) override { at.emplace_back(x, y); }
     void PointerEntered(int x, int y) override { at.emplace_back(x, y); }
     void Touch(TouchPhase, int x, int y) override { at.emplace_back(x, y); }
-    void FocusGained() override {}
-    void FocusLost() override {}
-    void CloseRequest() override {}
-    void SessionLocked() override {}
-    void MonitorsChanged() override {}
     std::vector<std::pair<int, int>> at;
   } heard;
   WlSaverInput input(heard);

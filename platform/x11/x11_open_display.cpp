@@ -13,6 +13,7 @@
 
 #include "platform/linux/answer_limit.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/time_left.h"
 
 namespace zelvar::platform {
 namespace {
@@ -67,12 +68,11 @@ Display* OpenDisplayWithinLimit(const std::string& name) {
   bool done = false;
   while (!done) {
     if (TerminationSignals::Came()) EndByTakenSignal();
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) break;
     pollfd wait{opening->done[0], POLLIN, 0};
     // A signal's handler ends the poll early (EINTR): looked at above.
-    done = poll(&wait, 1, static_cast<int>(left.count())) > 0;
+    done = poll(&wait, 1, left) > 0;
   }
   if (done) {
     opener.join();

@@ -34,6 +34,7 @@
 #include "platform/image.h"
 #include "platform/wayland/raster/window_frame.h"
 #include "tests/support/about_layout.h"
+#include "tests/support/colour_bounds.h"
 #include "tests/wayland/harness/cage_session.h"
 #include "tests/wayland/harness/kwin_session.h"
 #include "tests/wayland/harness/mutter_session.h"
@@ -59,18 +60,7 @@ constexpr const char* kErrorLine =
 
 // The bounding box of the title bar's pixels on the screen; none without.
 std::optional<platform::PixelRect> FindBar(const platform::Image& screen) {
-  int left = screen.width, top = screen.height, right = -1, bottom = -1;
-  for (int y = 0; y < screen.height; ++y) {
-    for (int x = 0; x < screen.width; ++x) {
-      if (screen.At(x, y) != kBar) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return platform::PixelRect{left, top, right - left + 1, bottom - top + 1};
+  return testing::BoundsOfColour(screen, kBar);
 }
 
 struct Framed {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/image.h"
+#include "tests/support/colour_bounds.h"
 #include "tests/wayland/harness/sway_session.h"
 #include "tests/wayland/harness/virtual_pointer.h"
 #include "tests/wayland/harness/weston_session.h"
@@ -80,18 +81,7 @@ constexpr int kOutputHeight = 720;
 
 // Where the test window's pixels are on `image`; none without.
 std::optional<platform::PixelRect> FindWindow(const platform::Image& image) {
-  int left = image.width, top = image.height, right = -1, bottom = -1;
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      if (image.At(x, y) != kMagenta) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
-  }
-  if (right < 0) return std::nullopt;
-  return platform::PixelRect{left, top, right - left + 1, bottom - top + 1};
+  return testing::BoundsOfColour(image, kMagenta);
 }
 
 // The rain's pixels outside `hole`.
@@ -103,7 +93,7 @@ int RainOutside(const platform::Image& image, const platform::PixelRect& hole) {
   return CountRainPixels(outside);
 }
 
-class WaylandRootTest : public testing::Test {
+class WaylandRootTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!sway_.skip_reason().empty()) GTEST_SKIP() << sway_.skip_reason();

@@ -8,8 +8,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/image.h"
 #include "tests/wayland/harness/nested_outputs.h"
@@ -94,44 +96,47 @@ TEST_F(WestonTest, TheSaverIsAFullScreenToplevel) {
 }
 
 // Nested in an X server with two outputs (each a 1024x640 window there,
-// put side by side here): the saver covers both, above weston's panel, and
-// a key typed on the outer X server ends it.
-TEST(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
-  constexpr int kWidth = WestonSession::kOutputWidth;
-  constexpr int kHeight = WestonSession::kOutputHeight;
-  WestonSession weston(/*nested=*/true);
-  if (!weston.skip_reason().empty()) GTEST_SKIP() << weston.skip_reason();
-  xtest::XClient client(weston.outer_display());
-  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
-  client.MoveTo(300, 300);
-  ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
-  EXPECT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 2 * kPatience))
-      << saver.Stderr().substr(0, 4000);
-  client.TapKey(XK_a);
-  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
-  EXPECT_EQ(saver.Stderr(), "");
+// put side by side here), with the pointer on the first: the saver, once it
+// covers both.
+class WestonNestedTest : public testing::Test {
+ protected:
+  static constexpr int kWidth = WestonSession::kOutputWidth;
+  static constexpr int kHeight = WestonSession::kOutputHeight;
+
+  void SetUp() override {
+    if (!weston_.skip_reason().empty()) GTEST_SKIP() << weston_.skip_reason();
+    client_ = std::make_unique<xtest::XClient>(weston_.outer_display());
+    ASSERT_TRUE(LayNestedOutputsSideBySide(*client_, 2, kWidth));
+    client_->MoveTo(300, 300);
+    saver_ = std::make_unique<ChildProcess>(ZELVAR_EXE, std::vector<std::string>{"/s"},
+                                            weston_.ClientEnv());
+    ASSERT_TRUE(EveryNestedOutputRains(*client_, *saver_, 2, kWidth, kHeight, 2 * kPatience))
+        << saver_->Stderr().substr(0, 4000);
+  }
+
+  WestonSession weston_{/*nested=*/true};
+  std::unique_ptr<xtest::XClient> client_;
+  std::unique_ptr<ChildProcess> saver_;
+};
+
+// The saver covers both outputs, above weston's panel, and a key typed on
+// the outer X server ends it.
+TEST_F(WestonNestedTest, TheSaverCoversBothOutputsAboveThePanelAndAKeyEndsIt) {
+  client_->TapKey(XK_a);
+  EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0") << saver_->Stderr();
+  EXPECT_EQ(saver_->Stderr(), "");
 }
 
 // Another program's window taking the keyboard (weston gives it to a window
 // as it opens): the saver, which had the keyboard on one of its two
 // outputs, ends as it ends on Windows when another program comes to the
 // foreground. Its own second output is no other program.
-TEST(WestonNestedTest, AnotherProgramsWindowTakingTheKeyboardEndsIt) {
-  constexpr int kWidth = WestonSession::kOutputWidth;
-  constexpr int kHeight = WestonSession::kOutputHeight;
-  WestonSession weston(/*nested=*/true);
-  if (!weston.skip_reason().empty()) GTEST_SKIP() << weston.skip_reason();
-  xtest::XClient client(weston.outer_display());
-  ASSERT_TRUE(LayNestedOutputsSideBySide(client, 2, kWidth));
-  client.MoveTo(300, 300);
-  ChildProcess saver(ZELVAR_EXE, {"/s"}, weston.ClientEnv());
-  ASSERT_TRUE(EveryNestedOutputRains(client, saver, 2, kWidth, kHeight, 2 * kPatience))
-      << saver.Stderr().substr(0, 4000);
-  ASSERT_TRUE(saver.Running()) << saver.Stderr();
+TEST_F(WestonNestedTest, AnotherProgramsWindowTakingTheKeyboardEndsIt) {
+  ASSERT_TRUE(saver_->Running()) << saver_->Stderr();
   // weston's own demonstration client: one plain window.
-  ChildProcess window("/usr/bin/weston-simple-shm", {}, weston.ClientEnv());
-  EXPECT_EQ(saver.WaitOrKill(kPatience).Describe(), "exit 0") << saver.Stderr();
-  EXPECT_EQ(saver.Stderr(), "");
+  ChildProcess window("/usr/bin/weston-simple-shm", {}, weston_.ClientEnv());
+  EXPECT_EQ(saver_->WaitOrKill(kPatience).Describe(), "exit 0") << saver_->Stderr();
+  EXPECT_EQ(saver_->Stderr(), "");
   window.Signal(SIGTERM);
   window.WaitOrKill(kPatience);
 }

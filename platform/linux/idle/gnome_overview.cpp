@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/linux/idle/loaded_library.h"
+#include "platform/linux/idle/sd_bus_calls.h"
 
 namespace zelvar::platform {
 namespace {
@@ -20,16 +20,13 @@ constexpr const char* kProperty = "OverviewActive";
 constexpr std::uint64_t kCallTimeoutUs = 1'000'000;
 
 struct ShellBus {
-  LoadedLibrary library{"libsystemd.so.0"};
-  decltype(sd_bus_open_user)* open_user = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_open_user);
-  decltype(sd_bus_flush_close_unref)* close =
-      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_flush_close_unref);
-  decltype(sd_bus_set_method_call_timeout)* set_timeout =
-      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_set_method_call_timeout);
-  decltype(sd_bus_get_property_trivial)* get =
-      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_property_trivial);
-  decltype(sd_bus_set_property)* set = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_set_property);
-  decltype(sd_bus_error_free)* error_free = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_error_free);
+  LoadedLibrary library{kSdBusLibrary};
+  ZELVAR_SD_BUS(open_user);
+  ZELVAR_SD_BUS(flush_close_unref);
+  ZELVAR_SD_BUS(set_method_call_timeout);
+  ZELVAR_SD_BUS(get_property_trivial);
+  ZELVAR_SD_BUS(set_property);
+  ZELVAR_SD_BUS(error_free);
   sd_bus* bus = nullptr;
 
   ShellBus() {
@@ -37,16 +34,16 @@ struct ShellBus {
       bus = nullptr;
       throw std::runtime_error("no session bus");
     }
-    set_timeout(bus, kCallTimeoutUs);
+    set_method_call_timeout(bus, kCallTimeoutUs);
   }
-  ~ShellBus() { close(bus); }
+  ~ShellBus() { flush_close_unref(bus); }
 
   // The property; nothing when the shell does not answer.
   std::optional<bool> OverviewActive() {
     sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     int active = 0;
-    const int result =
-        get(bus, kShellName, kShellPath, kShellName, kProperty, &error, 'b', &active);
+    const int result = get_property_trivial(bus, kShellName, kShellPath, kShellName, kProperty,
+                                            &error, 'b', &active);
     error_free(&error);
     if (result < 0) return std::nullopt;
     return active != 0;
@@ -54,7 +51,8 @@ struct ShellBus {
 
   bool CloseOverview() {
     sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
-    const int result = set(bus, kShellName, kShellPath, kShellName, kProperty, &error, "b", 0);
+    const int result =
+        set_property(bus, kShellName, kShellPath, kShellName, kProperty, &error, "b", 0);
     error_free(&error);
     return result >= 0;
   }

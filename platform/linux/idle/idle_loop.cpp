@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/error_line.h"
+#include "platform/linux/time_left.h"
 
 extern char** environ;
 
@@ -90,8 +91,7 @@ std::unique_ptr<SaverChild> StartSaver(const IdleLoopSettings& settings) {
 }
 
 int MillisecondsUntil(Clock::time_point when) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 24LL * 3600 * 1000));
+  return std::min(MillisecondsLeft(when), 24 * 3600 * 1000);
 }
 
 // A deadline that is not set.

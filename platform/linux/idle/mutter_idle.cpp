@@ -1,7 +1,6 @@
 #include "platform/linux/idle/mutter_idle.h"
 
 #include <systemd/sd-bus.h>
-#include <time.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -10,13 +9,11 @@
 #include <stdexcept>
 
 #include "platform/linux/answer_limit.h"
-#include "platform/linux/idle/loaded_library.h"
+#include "platform/linux/idle/sd_bus_calls.h"
 
 namespace zelvar::platform {
 namespace {
 
-constexpr const char* kBusName = "org.freedesktop.DBus";
-constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kMonitorName = "org.gnome.Mutter.IdleMonitor";
 constexpr const char* kMonitorPath = "/org/gnome/Mutter/IdleMonitor/Core";
 constexpr const char* kSessionName = "org.gnome.SessionManager";
@@ -27,23 +24,20 @@ constexpr std::uint32_t kInhibitIdle = 8;
 }  // namespace
 
 struct MutterIdle::Bus {
-  LoadedLibrary library{"libsystemd.so.0"};
-  decltype(sd_bus_open_user)* open_user = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_open_user);
-  decltype(sd_bus_flush_close_unref)* close =
-      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_flush_close_unref);
-  decltype(sd_bus_call_methodv)* callv = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_call_methodv);
-  decltype(sd_bus_message_read)* read = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_message_read);
-  decltype(sd_bus_message_unref)* unref = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_message_unref);
-  decltype(sd_bus_error_free)* error_free = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_error_free);
-  decltype(sd_bus_match_signal)* match = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_match_signal);
-  decltype(sd_bus_get_fd)* get_fd = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_fd);
-  decltype(sd_bus_get_events)* get_events = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_events);
-  decltype(sd_bus_get_timeout)* get_timeout = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_get_timeout);
-  decltype(sd_bus_process)* process = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_process);
-  decltype(sd_bus_set_method_call_timeout)* set_call_timeout =
-      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_set_method_call_timeout);
-  decltype(sd_bus_message_get_sender)* sender_of =
-      ZELVAR_LIBRARY_FUNCTION(library, sd_bus_message_get_sender);
+  LoadedLibrary library{kSdBusLibrary};
+  ZELVAR_SD_BUS(open_user);
+  ZELVAR_SD_BUS(flush_close_unref);
+  ZELVAR_SD_BUS(call_methodv);
+  ZELVAR_SD_BUS(message_read);
+  ZELVAR_SD_BUS(message_unref);
+  ZELVAR_SD_BUS(error_free);
+  ZELVAR_SD_BUS(match_signal);
+  ZELVAR_SD_BUS(get_fd);
+  ZELVAR_SD_BUS(get_events);
+  ZELVAR_SD_BUS(get_timeout);
+  ZELVAR_SD_BUS(process);
+  ZELVAR_SD_BUS(set_method_call_timeout);
+  ZELVAR_SD_BUS(message_get_sender);
 
   sd_bus* bus = nullptr;
   // The monitor's unique name: its signals are taken from it alone, and
@@ -58,7 +52,7 @@ struct MutterIdle::Bus {
   using Reply = std::unique_ptr<sd_bus_message, decltype(sd_bus_message_unref)*>;
 
   ~Bus() {
-    if (bus != nullptr) close(bus);
+    if (bus != nullptr) flush_close_unref(bus);
   }
 
   // Calls `member` with the arguments `types` names; the reply, or an empty
@@ -79,14 +73,14 @@ struct MutterIdle::Bus {
     sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     sd_bus_message* reply = nullptr;
     const int result =
-        callv(bus, destination, path, interface, member, &error, &reply, types, args);
+        call_methodv(bus, destination, path, interface, member, &error, &reply, types, args);
     if (result < 0) {
       why = error.message != nullptr ? error.message : std::strerror(-result);
       if (failure != nullptr) *failure = result;
       reply = nullptr;
     }
     error_free(&error);
-    return Reply(reply, unref);
+    return Reply(reply, message_unref);
   }
 
   // The unique name that owns `name` now; nothing when none does. Asking
@@ -95,7 +89,7 @@ struct MutterIdle::Bus {
     std::string why;
     const Reply reply = Call(why, kBusName, kBusPath, kBusName, "GetNameOwner", "s", name);
     const char* unique = nullptr;
-    if (!reply || read(reply.get(), "s", &unique) < 0) return std::nullopt;
+    if (!reply || message_read(reply.get(), "s", &unique) < 0) return std::nullopt;
     return std::string(unique);
   }
 
@@ -109,7 +103,7 @@ struct MutterIdle::Bus {
         CallV(why, &failure, owner.c_str(), kMonitorPath, kMonitorName, member, types, args);
     va_end(args);
     std::uint32_t id = 0;
-    if (reply && read(reply.get(), "u", &id) >= 0) return id;
+    if (reply && message_read(reply.get(), "u", &id) >= 0) return id;
     if (failure == -ETIMEDOUT) {
       throw std::runtime_error(std::string("mutter's idle monitor did not answer ") + member +
                                " within " + std::to_string(kFirstAnswerLimit.count()) + " s");
@@ -127,7 +121,7 @@ MutterIdle::Bus& StateOf(void* data) {
 int OnWatchFired(sd_bus_message* message, void* data, sd_bus_error*) {
   MutterIdle::Bus& state = StateOf(data);
   std::uint32_t id = 0;
-  if (state.read(message, "u", &id) < 0) return 0;
+  if (state.message_read(message, "u", &id) < 0) return 0;
   if (id == state.idle_watch) {
     state.changes.push_back(IdleChange::Idle);
     // Added once processing is over: no call from inside a callback.
@@ -148,9 +142,9 @@ int OnNameOwnerChanged(sd_bus_message* message, void* data, sd_bus_error*) {
   // Any client may send this signal to us directly; only the bus's own
   // says who owns a name. (A unicast signal reaches us whatever the match
   // rule's sender.)
-  const char* sender = state.sender_of(message);
+  const char* sender = state.message_get_sender(message);
   if (sender == nullptr || std::strcmp(sender, kBusName) != 0) return 0;
-  if (state.read(message, "sss", &name, &old_owner, &new_owner) < 0) return 0;
+  if (state.message_read(message, "sss", &name, &old_owner, &new_owner) < 0) return 0;
   if (std::strcmp(name, kMonitorName) == 0 && state.owner != new_owner) state.owner_lost = true;
   return 0;
 }
@@ -169,7 +163,7 @@ MutterIdle::MutterIdle() : bus_(std::make_unique<Bus>()) {
   // never answers is then given up (25 s by default).
   const auto limit_us =
       std::chrono::duration_cast<std::chrono::microseconds>(kFirstAnswerLimit).count();
-  state.set_call_timeout(state.bus, static_cast<std::uint64_t>(limit_us));
+  state.set_method_call_timeout(state.bus, static_cast<std::uint64_t>(limit_us));
   const std::optional<std::string> owner = state.OwnerOf(kMonitorName);
   if (!owner) throw std::runtime_error(std::string("no ") + kMonitorName + " on the session bus");
   state.owner = *owner;
@@ -179,11 +173,11 @@ MutterIdle::~MutterIdle() = default;
 
 void MutterIdle::Watch(std::chrono::milliseconds duration) {
   Bus& state = *bus_;
-  int result = state.match(state.bus, nullptr, kBusName, kBusPath, kBusName, "NameOwnerChanged",
-                           OnNameOwnerChanged, &state);
+  int result = state.match_signal(state.bus, nullptr, kBusName, kBusPath, kBusName,
+                                  "NameOwnerChanged", OnNameOwnerChanged, &state);
   if (result >= 0) {
-    result = state.match(state.bus, nullptr, state.owner.c_str(), kMonitorPath, kMonitorName,
-                         "WatchFired", OnWatchFired, &state);
+    result = state.match_signal(state.bus, nullptr, state.owner.c_str(), kMonitorPath, kMonitorName,
+                                "WatchFired", OnWatchFired, &state);
   }
   if (result < 0) {
     throw std::runtime_error(std::string("cannot follow mutter's idle monitor: ") +
@@ -196,16 +190,7 @@ void MutterIdle::Watch(std::chrono::milliseconds duration) {
 pollfd MutterIdle::Prepare(int& timeout_ms) {
   Bus& state = *bus_;
   std::uint64_t until_us = 0;
-  if (state.get_timeout(state.bus, &until_us) >= 0 && until_us != UINT64_MAX) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t now_us = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
-                                 static_cast<std::uint64_t>(now.tv_nsec) / 1'000;
-    const std::uint64_t wait_ms = until_us > now_us ? (until_us - now_us + 999) / 1'000 : 0;
-    if (timeout_ms < 0 || wait_ms < static_cast<std::uint64_t>(timeout_ms)) {
-      timeout_ms = static_cast<int>(wait_ms);
-    }
-  }
+  if (state.get_timeout(state.bus, &until_us) >= 0) timeout_ms = WaitForBus(until_us, timeout_ms);
   const int events = state.get_events(state.bus);
   return {state.get_fd(state.bus), static_cast<short>(events < 0 ? POLLIN : events), 0};
 }
@@ -240,7 +225,7 @@ bool MutterIdle::Inhibited() {
   const Bus::Reply reply = state.Call(why, session->c_str(), kSessionPath, kSessionName,
                                       "IsInhibited", "u", kInhibitIdle);
   int inhibited = 0;
-  return reply && state.read(reply.get(), "b", &inhibited) >= 0 && inhibited != 0;
+  return reply && state.message_read(reply.get(), "b", &inhibited) >= 0 && inhibited != 0;
 }
 
 }  // namespace zelvar::platform

@@ -16,6 +16,7 @@
 #include "kde-idle-client-protocol.h"
 #include "platform/linux/answer_limit.h"
 #include "platform/linux/signals.h"
+#include "platform/linux/time_left.h"
 #include "platform/platform.h"
 
 namespace zelvar::platform {
@@ -75,9 +76,8 @@ bool RoundtripWithinLimit(wl_display* display) {
       wl_callback_destroy(sync);
       throw std::runtime_error("interrupted by a signal");
     }
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    const int left = MillisecondsLeft(deadline);
+    if (left == 0) break;
     while (ok && wl_display_prepare_read(display) != 0) {
       ok = wl_display_dispatch_pending(display) >= 0;
     }
@@ -92,7 +92,7 @@ bool RoundtripWithinLimit(wl_display* display) {
     }
     pollfd in{wl_display_get_fd(display), POLLIN, 0};
     // A signal ends the poll early (EINTR); the loop then looks at it.
-    if (poll(&in, 1, static_cast<int>(left.count())) > 0) {
+    if (poll(&in, 1, left) > 0) {
       ok = wl_display_read_events(display) >= 0;
     } else {
       wl_display_cancel_read(display);

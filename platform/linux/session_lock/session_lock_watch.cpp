@@ -2,7 +2,6 @@
 
 #include <sys/epoll.h>
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/idle/loaded_library.h"
+#include "platform/linux/idle/sd_bus_calls.h"
 
 namespace zelvar::platform {
 namespace {
 
-constexpr const char* kBusName = "org.freedesktop.DBus";
-constexpr const char* kBusPath = "/org/freedesktop/DBus";
 constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char* kLogindName = "org.freedesktop.login1";
 constexpr const char* kLogindPath = "/org/freedesktop/login1";
@@ -32,28 +29,25 @@ constexpr std::uint64_t kCallTimeoutUs = 5'000'000;
 
 // The sd-bus calls used, looked up once.
 struct SessionLockCalls {
-  LoadedLibrary library{"libsystemd.so.0"};
-#define ZELVAR_SD(name) \
-  decltype(sd_bus_##name)* name = ZELVAR_LIBRARY_FUNCTION(library, sd_bus_##name)
-  ZELVAR_SD(open_user);
-  ZELVAR_SD(open_system);
-  ZELVAR_SD(close_unref);
-  ZELVAR_SD(set_method_call_timeout);
-  ZELVAR_SD(get_fd);
-  ZELVAR_SD(get_events);
-  ZELVAR_SD(get_timeout);
-  ZELVAR_SD(process);
-  ZELVAR_SD(add_match_async);
-  ZELVAR_SD(match_signal_async);
-  ZELVAR_SD(call_method_async);
-  ZELVAR_SD(message_get_sender);
-  ZELVAR_SD(message_get_path);
-  ZELVAR_SD(message_is_method_error);
-  ZELVAR_SD(message_read);
-  ZELVAR_SD(message_skip);
-  ZELVAR_SD(message_enter_container);
-  ZELVAR_SD(message_exit_container);
-#undef ZELVAR_SD
+  LoadedLibrary library{kSdBusLibrary};
+  ZELVAR_SD_BUS(open_user);
+  ZELVAR_SD_BUS(open_system);
+  ZELVAR_SD_BUS(close_unref);
+  ZELVAR_SD_BUS(set_method_call_timeout);
+  ZELVAR_SD_BUS(get_fd);
+  ZELVAR_SD_BUS(get_events);
+  ZELVAR_SD_BUS(get_timeout);
+  ZELVAR_SD_BUS(process);
+  ZELVAR_SD_BUS(add_match_async);
+  ZELVAR_SD_BUS(match_signal_async);
+  ZELVAR_SD_BUS(call_method_async);
+  ZELVAR_SD_BUS(message_get_sender);
+  ZELVAR_SD_BUS(message_get_path);
+  ZELVAR_SD_BUS(message_is_method_error);
+  ZELVAR_SD_BUS(message_read);
+  ZELVAR_SD_BUS(message_skip);
+  ZELVAR_SD_BUS(message_enter_container);
+  ZELVAR_SD_BUS(message_exit_container);
 };
 
 namespace {
@@ -389,15 +383,7 @@ pollfd SessionLockWatch::Prepare(int& timeout_ms) {
     event.data.fd = bus.fd;
     epoll_ctl(state.epoll_fd, EPOLL_CTL_MOD, bus.fd, &event);
     std::uint64_t until_us = 0;
-    if (sd.get_timeout(bus.bus, &until_us) < 0 || until_us == UINT64_MAX) continue;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t now_us = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
-                                 static_cast<std::uint64_t>(now.tv_nsec) / 1'000;
-    const std::uint64_t wait_ms = until_us > now_us ? (until_us - now_us + 999) / 1'000 : 0;
-    if (timeout_ms < 0 || wait_ms < static_cast<std::uint64_t>(timeout_ms)) {
-      timeout_ms = static_cast<int>(wait_ms);
-    }
+    if (sd.get_timeout(bus.bus, &until_us) >= 0) timeout_ms = WaitForBus(until_us, timeout_ms);
   }
   return {state.epoll_fd, POLLIN, 0};
 }
