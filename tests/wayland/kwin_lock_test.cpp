@@ -97,7 +97,9 @@ TEST(KWinLockTest, TheLockAfterTheIdleMinuteEndsTheSaver) {
   const std::optional<xtest::ExitStatus> ended = saver->WaitFor(std::chrono::minutes(3));
   ASSERT_TRUE(ended) << "the saver outlived the lock; locker active: " << kwin.LockActive();
   EXPECT_EQ(ended->Describe(), "exit 0") << saver->Stderr();
-  EXPECT_TRUE(kwin.LockActive());
+  // The saver can end a moment before the locker calls itself active (seen
+  // once the greeter draws under KWin).
+  EXPECT_TRUE(xtest::WaitUntil([&] { return kwin.LockActive(); }));
 }
 
 }  // namespace
