@@ -17,7 +17,7 @@ packages=(
   mutter kwin-wayland breeze cage phoc dbus-daemon
   python3 python3-gi libglib2.0-bin swaylock swayidle libpam-wrapper
   gnome-shell gnome-session gjs gir1.2-glib-2.0
-  qml-module-qtquick2 libkscreenlocker5 plasma-workspace kpackagetool5
+  qml-module-qtquick2 libkscreenlocker5 plasma-workspace kpackagetool5 qtwayland5 layer-shell-qt
   clang libfuzzer-14-dev libclang-rt-14-dev
   libpng-dev file
   desktop-file-utils libxml2-utils man-db

@@ -6,6 +6,9 @@
 // side by side). The packaged binary carries a file capability that a
 // container refuses, so a plain copy of it runs.
 
+#include <functional>
+#include <string>
+
 #include "tests/wayland/harness/nested_compositor.h"
 
 namespace zelvar::wtest {
@@ -18,6 +21,11 @@ struct KWinOptions {
   // idleness and at once on org.freedesktop.ScreenSaver.Lock.
   bool lock_screen = false;
   int lock_minutes = 1;
+  // The session user's password, which the lock screen's greeter
+  // (kscreenlocker_greet, started by KWin) takes: PAM through pam_wrapper
+  // and pam_matrix on the greeter's service "kde", preloaded in KWin so
+  // that the greeter inherits it. Empty: the system's PAM (no unlock).
+  std::string password = {};
 };
 
 class KWinSession : public NestedCompositor {
@@ -29,9 +37,21 @@ class KWinSession : public NestedCompositor {
   bool Lock();
   // Whether KWin's locker (org.freedesktop.ScreenSaver) says it is active.
   bool LockActive();
+  // Unlocks as the user does: a pointer move on the outer X server brings
+  // up the greeter's prompt, then `password` is typed with Return. True
+  // once the locker says it is no longer active. `before_typing` runs just
+  // before the first key.
+  bool UnlockWith(const std::string& password, const std::function<void()>& before_typing = {});
+  // Whether the greeter shows its password prompt.
+  bool PromptShown();
 
  private:
   bool Call(const std::vector<std::string>& args, std::string* out = nullptr);
+  // Writes the "kde" PAM service taking `password`; why it cannot, or "".
+  std::string WritePamService(const std::string& password);
+
+  KWinOptions options_;
+  std::string pam_dir_;
 };
 
 }  // namespace zelvar::wtest

@@ -199,6 +199,11 @@ std::unique_ptr<xtest::ChildProcess> NestedCompositor::StartAsSessionUser(
   return std::make_unique<xtest::ChildProcess>(file, args, env);
 }
 
+std::string NestedCompositor::SessionUserName() const {
+  const passwd* user = as_nobody_ ? getpwnam("nobody") : getpwuid(getuid());
+  return user != nullptr ? user->pw_name : "";
+}
+
 xtest::Environment NestedCompositor::CompositorEnv(xtest::Environment env) const {
   env.Unset("WAYLAND_DISPLAY")
       .Unset("WAYLAND_SOCKET")

@@ -76,6 +76,9 @@ class NestedCompositor {
   std::string Log() const { return process_ ? process_->Stderr() : ""; }
   // The compositor's runtime folder (mode 0700).
   const std::string& run_dir() const { return run_dir_; }
+  // The name of the user the session's programs run as (`nobody` when the
+  // test runs as root); known once Start has begun.
+  std::string SessionUserName() const;
   // The outer X server, for input and pixels (only when nested).
   const std::string& outer_display() const { return xvfb_->display_name(); }
   xtest::XClient& outer() { return *outer_; }
