@@ -4,7 +4,7 @@
 # each RPM holds the same files in the same places as the .deb of the same name.
 #   scripts/check-rpm.sh dist/zelvar-<version>.tar.gz dist/zelvar_<version>_amd64.deb [PLASMA_DEB]
 # rpm alone (Debian's) checks no build dependency (--nodeps): this machine's -dev packages
-# stand in for Fedora's. The KDE wallpaper package is built where the release has it and Qt 5
+# stand in for Fedora's; rpmlint reads Fedora's settings from packaging/rpm/rpmlint.toml. The KDE wallpaper package is built where the release has it and Qt 5
 # Quick is installed; PLASMA_DEB, the zelvar-plasma .deb, is then compared with it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +24,9 @@ if tar -xzOf "$release" "$name/CMakeLists.txt" | grep -q ZELVAR_PLASMA &&
   pkg-config --exists Qt5Quick; then
   with=(--with plasma)
 fi
-if ! rpmbuild --define "_topdir $top" --nodeps "${with[@]}" -ta "$release" >"$top/build.log" 2>&1; then
+# Fedora runs the build's scripts with bash (its /bin/sh); rpm's brp-compress, which
+# compresses the manual page, needs it.
+if ! rpmbuild --define "_topdir $top" --define "_buildshell /bin/bash" --nodeps "${with[@]}" -ta "$release" >"$top/build.log" 2>&1; then
   tail -n 40 "$top/build.log" >&2
   fail "rpmbuild failed (${with[*]})"
 fi
@@ -35,7 +37,8 @@ mapfile -t rpms < <(find "$top/RPMS" -name '*.rpm' | sort)
 mapfile -t srpms < <(find "$top/SRPMS" -name '*.rpm')
 if ((${#rpms[@]} > 0)); then
   # rpmlint's summary line: "N packages and M specfiles checked; E errors, W warnings".
-  lint=$(rpmlint "$top/zelvar.spec" "${srpms[@]}" "${rpms[@]}" 2>&1 || true)
+  tar -xzOf "$release" "$name/packaging/rpm/rpmlint.toml" >"$top/rpmlint.toml"
+  lint=$(rpmlint --config "$top/rpmlint.toml" "$top/zelvar.spec" "${srpms[@]}" "${rpms[@]}" 2>&1 || true)
   summary=$(grep -E '[0-9]+ errors?, [0-9]+ warnings?' <<<"$lint" | tail -n 1)
   errors=$(sed -E 's/.* ([0-9]+) errors?,.*/\1/' <<<"$summary")
   if [[ -z "$summary" || "$errors" != 0 ]]; then
