@@ -24,9 +24,10 @@ if tar -xzOf "$release" "$name/CMakeLists.txt" | grep -q ZELVAR_PLASMA &&
   pkg-config --exists Qt5Quick; then
   with=(--with plasma)
 fi
-# Fedora runs the build's scripts with bash (its /bin/sh); rpm's brp-compress, which
-# compresses the manual page, needs it.
-if ! rpmbuild --define "_topdir $top" --define "_buildshell /bin/bash" --nodeps "${with[@]}" -ta "$release" >"$top/build.log" 2>&1; then
+# Fedora's /bin/sh is bash; rpm's brp-compress, which compresses the manual page, needs bash
+# (`read -d`), which Debian's /bin/sh is not.
+if ! rpmbuild --define "_topdir $top" \
+  --define "__brp_compress /bin/bash %{_rpmconfigdir}/brp-compress %{_prefix}" --nodeps "${with[@]}" -ta "$release" >"$top/build.log" 2>&1; then
   tail -n 40 "$top/build.log" >&2
   fail "rpmbuild failed (${with[*]})"
 fi
