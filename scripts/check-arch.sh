@@ -6,7 +6,8 @@
 # Debian's makepkg has no pacman database to check dependencies against (-d): this machine's
 # -dev packages stand in for Arch's. The KDE wallpaper package is built where the release has
 # it and Qt 5 Quick is installed; PLASMA_DEB, the zelvar-plasma .deb, is then compared with it.
-# makepkg refuses to run as root: as root, it runs as the user nobody.
+# makepkg refuses to run as root: as root, it runs as the user nobody. Debian has no pacman,
+# which makepkg looks for even when it does not call it: PACMAN=true stands in.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/package-files.sh
@@ -39,7 +40,7 @@ if [[ $(id -u) -eq 0 ]]; then
 fi
 # The package's own time stamps come from the release (SOURCE_DATE_EPOCH as makepkg wants).
 epoch=$(tar -tvzf "$release" --full-time "$name/CMakeLists.txt" | awk '{ print $4 " " $5 }')
-if ! (cd "$work" && "${as_builder[@]}" env HOME="$work" SOURCE_DATE_EPOCH="$(date -u -d "$epoch" +%s)" \
+if ! (cd "$work" && "${as_builder[@]}" env HOME="$work" PACMAN=true SOURCE_DATE_EPOCH="$(date -u -d "$epoch" +%s)" \
   makepkg --nodeps --noconfirm --cleanbuild >"$work/build.log" 2>&1); then
   tail -n 40 "$work/build.log" >&2
   fail "makepkg failed"
