@@ -24,11 +24,11 @@ if [[ -n "${ZELVAR_SIGN_TIMESTAMP:-}" ]]; then
     { echo "sign-windows: ZELVAR_SIGN_TIMESTAMP is not an http(s) address" >&2; exit 1; }
   timestamp=(-ts "$ZELVAR_SIGN_TIMESTAMP")
 fi
-signed=$(mktemp "$file.signed.XXXXXX")
-trap 'rm -f "$signed"' EXIT
-# -in and -out must differ; the signed file then takes the original's place.
+# osslsigncode writes a new file (never over an existing one); it then takes the original's
+# place, next to it so that the move is a rename.
+work=$(mktemp -d "$(dirname "$file")/.signing.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 osslsigncode sign -certs "$cert" -key "$key" -h sha256 "${timestamp[@]}" -n Zelvar \
-  -in "$file" -out "$signed" >/dev/null
-chmod --reference="$file" "$signed"
-mv -f "$signed" "$file"
-trap - EXIT
+  -in "$file" -out "$work/signed" >/dev/null
+chmod --reference="$file" "$work/signed"
+mv -f "$work/signed" "$file"
