@@ -23,10 +23,11 @@ fail() { echo "check-signing: $*" >&2; failures=$((failures + 1)); }
 rm -rf build/windows/signed
 cmake --build --preset windows --target setup-signed >/dev/null || fail "the setup-signed target"
 for f in build/windows/signed/zelvar.scr build/windows/signed/zelvar-*-setup.exe; do
-  out=$(osslsigncode verify -CAfile "$ZELVAR_SIGN_CERT" -in "$f" 2>&1) &&
-    grep -q "Signature verification: ok" <<<"$out" && grep -q SHA256 <<<"$out" ||
+  out=$(osslsigncode verify -CAfile "$ZELVAR_SIGN_CERT" -in "$f" 2>&1) || true
+  if ! grep -q "Signature verification: ok" <<<"$out" || ! grep -q SHA256 <<<"$out"; then
     fail "$f is not signed as it should be:
 $out"
+  fi
 done
 # The unsigned build's own files stay unsigned.
 if osslsigncode verify -CAfile "$ZELVAR_SIGN_CERT" -in build/windows/app/zelvar.scr >/dev/null 2>&1; then

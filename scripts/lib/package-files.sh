@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the package checks: each prints a package's files (no folders) one a line, sorted,
 # as "/path" or "/path -> target" for a link, so that the lists of a .deb, an .rpm and an Arch
 # package compare line by line.
