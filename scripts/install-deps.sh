@@ -20,27 +20,38 @@ done
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 
-# Other distributions: the names in their own package lists.
+# Other distributions: the names in their own package lists; only the missing ones are
+# installed, so that scripts/run.sh asks for nothing once they are there.
 if ! command -v apt-get >/dev/null; then
   if command -v dnf >/dev/null; then
-    "${sudo[@]}" dnf install -y cmake ninja-build gcc-c++ pkgconf-pkg-config \
-      libX11-devel libXext-devel libXft-devel libXrandr-devel libXinerama-devel \
-      fontconfig-devel freetype-devel wayland-devel wayland-protocols-devel libxkbcommon-devel \
-      libXScrnSaver-devel systemd-devel liberation-sans-fonts xdg-utils
+    manager=(dnf install -y) query=(rpm -q)
+    packages=(cmake ninja-build gcc-c++ pkgconf-pkg-config
+      libX11-devel libXext-devel libXft-devel libXrandr-devel libXinerama-devel
+      fontconfig-devel freetype-devel wayland-devel wayland-protocols-devel libxkbcommon-devel
+      libXScrnSaver-devel systemd-devel liberation-sans-fonts xdg-utils)
   elif command -v zypper >/dev/null; then
-    "${sudo[@]}" zypper --non-interactive install --no-recommends cmake ninja gcc-c++ \
-      pkgconf-pkg-config libX11-devel libXext-devel libXft-devel libXrandr-devel \
-      libXinerama-devel fontconfig-devel freetype2-devel wayland-devel wayland-protocols-devel \
-      libxkbcommon-devel libXss-devel systemd-devel liberation-fonts xdg-utils
+    manager=(zypper --non-interactive install --no-recommends) query=(rpm -q)
+    packages=(cmake ninja gcc-c++ pkgconf-pkg-config
+      libX11-devel libXext-devel libXft-devel libXrandr-devel libXinerama-devel
+      fontconfig-devel freetype2-devel wayland-devel wayland-protocols-devel libxkbcommon-devel
+      libXss-devel systemd-devel liberation-fonts xdg-utils)
   elif command -v pacman >/dev/null; then
-    "${sudo[@]}" pacman -S --needed --noconfirm cmake ninja gcc pkgconf \
-      libx11 libxext libxft libxrandr libxinerama fontconfig freetype2 wayland wayland-protocols \
-      libxkbcommon libxss systemd ttf-liberation xdg-utils
+    manager=(pacman -S --needed --noconfirm) query=(pacman -Q)
+    packages=(cmake ninja gcc pkgconf
+      libx11 libxext libxft libxrandr libxinerama fontconfig freetype2 wayland wayland-protocols
+      libxkbcommon libxss systemd ttf-liberation xdg-utils)
   else
     echo "install-deps: no apt-get, dnf, zypper or pacman here; see README.md for the packages" >&2
     exit 1
   fi
-  $build_only || echo "install-deps: installed what building Zelvar needs; the test suite needs Debian 12"
+  $build_only || echo "install-deps: only what building Zelvar needs; the test suite needs Debian 12"
+  missing=()
+  for p in "${packages[@]}"; do
+    "${query[@]}" "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && exit 0
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" "${manager[@]}" "${missing[@]}"
   exit 0
 fi
 
