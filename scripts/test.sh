@@ -83,8 +83,8 @@ if [[ -n "$release" ]]; then
   if [[ -n "$deb" ]]; then
     # The KDE wallpaper's .deb, where this machine made one, is compared with its twins.
     plasma_deb=$(find dist -maxdepth 1 -name 'zelvar-plasma_*_amd64.deb' | head -n 1)
-    scripts/check-rpm.sh "$release" "$deb" $plasma_deb || status=1
-    scripts/check-arch.sh "$release" "$deb" $plasma_deb || status=1
+    scripts/check-rpm.sh "$release" "$deb" ${plasma_deb:+"$plasma_deb"} || status=1
+    scripts/check-arch.sh "$release" "$deb" ${plasma_deb:+"$plasma_deb"} || status=1
   fi
 fi
 # The Windows files signed with a throwaway certificate, and the signed setup under Wine.
