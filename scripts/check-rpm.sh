@@ -53,7 +53,7 @@ fi
 compare() {
   local rpm=$1 deb=$2
   local expected actual
-  expected=$(deb_files_as "$deb")
+  expected=$(deb_files_as "$deb" zelvar)
   actual=$(rpm_files "$rpm")
   [[ "$actual" == "$expected" ]] || fail "$(basename "$rpm") and $(basename "$deb") differ:
 $(diff <(echo "$expected") <(echo "$actual") || true)"

@@ -16,13 +16,15 @@ deb_files() {
     awk '{ $1=$2=$3=$4=$5=""; sub(/^ +/, ""); sub(/^\./, ""); print }' | normalize_qml | LC_ALL=C sort
 }
 
-# deb_files_as DEB: the .deb's list with the licence where Fedora and Arch keep it.
+# deb_files_as DEB [LICENCE_FOLDER]: the .deb's list with the licence where Fedora and Arch
+# keep it, under share/licenses/LICENCE_FOLDER (the package's name unless given: rpm puts a
+# subpackage's licence in the folder of the package it is built with).
 deb_files_as() {
   local deb=$1 name
   name=$(dpkg-deb -f "$deb" Package)
   {
     deb_files "$deb" | grep -v -x -e "/usr/share/doc/$name/changelog.gz" -e "/usr/share/doc/$name/copyright"
-    echo "/usr/share/licenses/$name/LICENSE"
+    echo "/usr/share/licenses/${2:-$name}/LICENSE"
   } | LC_ALL=C sort
 }
 
