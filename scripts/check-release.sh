@@ -2,7 +2,7 @@
 # Checks the source release that scripts/release.sh made from HEAD: the same bytes once more
 # from a clone in another folder, under another umask and time zone and (with faketime) on
 # another day; everything under zelvar-<version>/ with nothing of git in it; and the packaging
-# the distributions build from (the RPM spec, the PKGBUILD) inside.
+# the distributions build from (the RPM spec, the PKGBUILD) inside, naming that version.
 #   scripts/check-release.sh dist/zelvar-<version>.tar.gz
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +40,12 @@ committed=$(git ls-files | grep -v -E '^(\.gitignore|\.gitattributes|\.ci/)' | s
 files=$(tar -tvzf "$release" | grep -v '^d' | awk '{ print $6 }' | sort)
 [[ "$files" == "$committed" ]] || fail "the files differ from the commit's:
 $(diff <(echo "$committed") <(echo "$files") | head -n 20 || true)"
+# The packaging names the release's version.
+version=${name#zelvar-}
+spec_version=$(tar -xzOf "$release" "$name/packaging/rpm/zelvar.spec" | sed -n 's/^Version: *//p')
+arch_version=$(tar -xzOf "$release" "$name/packaging/arch/PKGBUILD" | sed -n 's/^pkgver=//p')
+[[ "$spec_version" == "$version" ]] || fail "the RPM spec's Version is $spec_version, not $version"
+[[ "$arch_version" == "$version" ]] || fail "the PKGBUILD's pkgver is $arch_version, not $version"
 # Owner, group and modes depend on nobody's machine.
 odd=$(tar -tvzf "$release" | awk '$2 != "0/0" || ($1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx)$/)')
 [[ -z "$odd" ]] || fail "entries with another owner or mode: $(head -n 3 <<<"$odd")"
