@@ -2,7 +2,8 @@
 # The whole test suite from a fresh Debian 12 machine: installs what is missing, builds with
 # warnings as errors (GCC Release, GCC Debug with ASan+UBSan, Clang, and the Windows cross
 # build with its setup), runs every test, including the real program under Xvfb and the
-# Windows build and setup under Wine, then makes the packages and checks them. The X11 tests
+# Windows build and setup under Wine, then makes the packages (the .deb, the Windows setup, the
+# source release, the RPM and Arch packages, a signed setup) and checks them. The X11 tests
 # start their own Xvfb servers; nothing is left running.
 #
 # As root, the Debian package is also installed with apt-get, run and purged again
@@ -114,4 +115,18 @@ stage "check the packages"
 if [[ -n "$deb" ]]; then scripts/check-deb.sh "$deb" "${install[@]}" || status=1; else status=1; fi
 # The same package once more from the commit in another folder: byte for byte the same.
 if [[ -n "$deb" ]]; then scripts/check-reproducible.sh "$deb" || status=1; fi
+# The source release (reproducible), and the RPM and Arch packages built from it: the .deb's
+# files in the same places. None of it needs the network.
+release=$(scripts/release.sh | awk '{ print $2 }') || status=1
+if [[ -n "$release" ]]; then
+  scripts/check-release.sh "$release" || status=1
+  if [[ -n "$deb" ]]; then
+    # The KDE wallpaper's .deb, where this machine made one, is compared with its twins.
+    plasma_deb=$(find dist -maxdepth 1 -name 'zelvar-plasma_*_amd64.deb' | head -n 1)
+    scripts/check-rpm.sh "$release" "$deb" ${plasma_deb:+"$plasma_deb"} || status=1
+    scripts/check-arch.sh "$release" "$deb" ${plasma_deb:+"$plasma_deb"} || status=1
+  fi
+fi
+# The Windows files signed with a throwaway certificate, and the signed setup under Wine.
+scripts/check-signing.sh build/release/tests/wine/wine_tests || status=1
 exit $status

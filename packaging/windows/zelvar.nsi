@@ -1,7 +1,9 @@
 ; The Windows setup: zelvar.scr in the 64-bit system folder, where the Screen Saver Settings
 ; list it, an uninstaller with its Add/Remove Programs entry, and the offer to make Zelvar the
 ; current screen saver. Built by the Windows build's `setup` target (makensis), which defines
-; VERSION, SCR, ICON, LICENSE and OUTFILE.
+; VERSION, SCR, ICON, LICENSE and OUTFILE; the setup-signed target also defines SIGN, a command
+; that signs the file it is given in place, run on the uninstaller before it is packed and on
+; the finished setup.
 ;
 ; 64-bit (amd64-unicode): $SYSDIR is then the real System32 and the registry the 64-bit view,
 ; with no redirection to their 32-bit halves.
@@ -18,6 +20,11 @@ RequestExecutionLevel admin
 !define PUBLISHER "The Zelvar authors"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zelvar"
 !define DESKTOP_KEY "Control Panel\Desktop"
+
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"'
+  !finalize '"${SIGN}" "%1"'
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "tests/wine/wine_fixture.h"
+#include "tests/x11/harness/child_process.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wine_test {
@@ -148,6 +151,45 @@ TEST_F(WineSetupTest, UninstallLeavesAnotherCurrentScreenSaverAlone) {
   ASSERT_TRUE(UninstallSilently()) << "the file or the Uninstall entry is still there";
   EXPECT_EQ(RegValue(kDesktopKey, "SCRNSAVE.EXE").value_or("(none)"), other);
   Run("reg", {"delete", kDesktopKey, "/v", "SCRNSAVE.EXE", "/f"});
+}
+
+// "" when osslsigncode verifies `file`'s Authenticode signature against the certificate
+// `ca`; what it said otherwise.
+std::string SignatureProblem(const fs::path& file, const std::string& ca) {
+  xtest::ChildProcess verify("osslsigncode", {"verify", "-CAfile", ca, "-in", file.string()},
+                             xtest::Environment());
+  const xtest::ExitStatus status = verify.WaitOrKill(std::chrono::seconds(60));
+  const std::string out = verify.Stdout() + verify.Stderr();
+  if (status.exited && status.code == 0 &&
+      out.find("Signature verification: ok") != std::string::npos &&
+      out.find("SHA256") != std::string::npos) {
+    return "";
+  }
+  return file.string() + ": " + status.Describe() + "\n" + out;
+}
+
+// The signed setup of the setup-signed target: it, the saver it installs and the uninstaller
+// carry a signature from the given certificate, and the signed saver still runs.
+TEST_F(WineSetupTest, TheSignedSetupInstallsSignedFilesAndTheSignedSaverRuns) {
+  const char* cert = std::getenv("ZELVAR_SIGN_CERT");
+  if (cert == nullptr || !fs::exists(ZELVAR_WINDOWS_SIGNED_SETUP)) {
+    GTEST_SKIP() << "no signed setup at " << ZELVAR_WINDOWS_SIGNED_SETUP
+                 << " with ZELVAR_SIGN_CERT naming its certificate (scripts/check-signing.sh)";
+  }
+  ASSERT_EQ(SignatureProblem(ZELVAR_WINDOWS_SIGNED_SETUP, cert), "");
+  ASSERT_EQ(Run(ZELVAR_WINDOWS_SIGNED_SETUP, {"/S"}), "exit 0");
+  ASSERT_TRUE(fs::exists(InstalledScrFile())) << "no zelvar.scr in system32";
+  EXPECT_EQ(SignatureProblem(InstalledScrFile(), cert), "");
+  EXPECT_EQ(
+      SignatureProblem(fs::path(session().DriveC()) / "Program Files/Zelvar/uninstall.exe", cert),
+      "");
+
+  auto saver = session().Start(kInstalledScr, {"/s"});
+  const platform::Image shot = WaitForRain(*saver);
+  EXPECT_GE(CountGreen(shot), kRainGreenPixels) << "no rain" << Describe(*saver);
+  x().TapKey(XK_a);
+  EXPECT_EQ(Ended(*saver), "exit 0") << Describe(*saver);
+  ASSERT_TRUE(UninstallSilently()) << "the file or the Uninstall entry is still there";
 }
 
 }  // namespace
