@@ -56,19 +56,28 @@ class SwayLockTest : public testing::Test {
         dir_.WriteFile("passdb", std::string(user->pw_name) + ":" + kPassword + ":swaylock\n");
     const std::string rule = std::string(kPamMatrix) + " passdb=" + passdb + "\n";
     dir_.WriteFile("swaylock", "auth required " + rule + "account required " + rule);
-    // `zelvar` is the real program, except that the lock's --stop waits
-    // until the test opens the gate: on a busy machine the lock's timeout
-    // could otherwise come, and end the rain, before the test has looked.
+    // README's lines run `zelvar` and `swaylock` from PATH: both are the
+    // real programs. swaylock alone gets the PAM stand-in: preloaded into
+    // every process of the session (swayidle, its shells, pidof), each would
+    // set up pam_wrapper's folders in /tmp at once and trip over the others'.
+    // The lock's --stop waits until the test opens the gate: on a busy
+    // machine the lock's timeout could otherwise come, and end the rain,
+    // before the test has looked.
     gate_ = dir_.path() + "/lock-gate";
-    dir_.WriteFile("zelvar",
+    const std::string bin = dir_.path() + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    dir_.WriteFile("bin/zelvar",
                    "#!/bin/sh\nif [ \"$1\" = --stop ]; then\n  while [ ! -e '" + gate_ +
                        "' ]; do sleep 0.05; done\nfi\nexec '" + ZELVAR_EXE + "' \"$@\"\n",
                    true);
+    const std::string swaylock = xtest::FindOnPath("swaylock", here_);
+    dir_.WriteFile("bin/swaylock",
+                   std::string("#!/bin/sh\nLD_PRELOAD='") + kPamWrapper +
+                       "' PAM_WRAPPER=1 PAM_WRAPPER_SERVICE_DIR='" + dir_.path() + "' exec '" +
+                       swaylock + "' \"$@\"\n",
+                   true);
     env_ = sway_->ClientEnv();
-    env_.Set("PATH", dir_.path() + ":" + here_.Get("PATH").value_or("/usr/bin:/bin"))
-        .Set("LD_PRELOAD", kPamWrapper)
-        .Set("PAM_WRAPPER", "1")
-        .Set("PAM_WRAPPER_SERVICE_DIR", dir_.path());
+    env_.Set("PATH", bin + ":" + here_.Get("PATH").value_or("/usr/bin:/bin"));
   }
 
   // README's lines, with seconds for minutes.
