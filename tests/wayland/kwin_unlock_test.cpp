@@ -19,6 +19,7 @@
 #include "tests/wayland/harness/nested_outputs.h"
 #include "tests/wayland/harness/process_children.h"
 #include "tests/x11/harness/child_process.h"
+#include "tests/x11/harness/pam_wrapper_turn.h"
 #include "tests/x11/harness/temp_dir.h"
 #include "tests/x11/harness/wait.h"
 #include "tests/x11/harness/x_client.h"
@@ -87,6 +88,8 @@ bool HaveSwayidle() {
 // period after the last key of the password brings the rain again.
 TEST(KWinUnlockTest, ThePasswordGivesTheDesktopAndOnlyAFreshIdlePeriodRainsAgain) {
   if (!HaveSwayidle()) GTEST_SKIP() << "swayidle is not installed";
+  // KWin and the greeter it starts run under pam_wrapper: held until they end.
+  const xtest::PamWrapperTurn pam_turn;
   KWinSession kwin(KWinOptions{.output_width = kWidth,
                                .output_height = kHeight,
                                .lock_screen = true,
@@ -158,6 +161,8 @@ TEST(KWinUnlockTest, ThePasswordGivesTheDesktopAndOnlyAFreshIdlePeriodRainsAgain
 // delay is one minute (the shortest KDE offers), so the rain comes after
 // half of it.
 TEST(KWinUnlockTest, IdleWithNoDurationRainsBeforeKdesOwnLockAndThePasswordGivesTheDesktop) {
+  // KWin and the greeter it starts run under pam_wrapper: held until they end.
+  const xtest::PamWrapperTurn pam_turn;
   KWinSession kwin(KWinOptions{.output_width = kWidth,
                                .output_height = kHeight,
                                .lock_screen = true,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/wayland/harness/sway_session.h"
+#include "tests/x11/harness/pam_wrapper_turn.h"
 #include "tests/x11/harness/wait.h"
 
 namespace zelvar::wtest {
@@ -121,6 +122,8 @@ class SwayLockTest : public testing::Test {
   // Lets the lock command's --stop go on.
   void OpenLockGate() { dir_.WriteFile("lock-gate", ""); }
 
+  // Held until swaylock (under pam_wrapper) has gone: members end last first.
+  xtest::PamWrapperTurn pam_turn_;
   const Environment here_;
   std::string gate_;
   std::unique_ptr<SwaySession> sway_;

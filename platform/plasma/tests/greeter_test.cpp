@@ -15,6 +15,7 @@
 
 #include "tests/wine/rain_cells.h"
 #include "tests/x11/harness/child_process.h"
+#include "tests/x11/harness/pam_wrapper_turn.h"
 #include "tests/x11/harness/temp_dir.h"
 #include "tests/x11/harness/wait.h"
 #include "tests/x11/harness/x_client.h"
@@ -140,6 +141,8 @@ class GreeterTest : public testing::Test {
     client_.TapKey(XK_Return);
   }
 
+  // Held until the greeter (under pam_wrapper) has gone: members end last first.
+  xtest::PamWrapperTurn pam_turn_;
   xtest::TempDir home_;
   xtest::XvfbServer server_{kWidth, kHeight};
   xtest::XClient client_{server_.display_name()};
