@@ -69,7 +69,8 @@ class SwayLockTest : public testing::Test {
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
     dir_.WriteFile("bin/zelvar",
                    "#!/bin/sh\nif [ \"$1\" = --stop ]; then\n  while [ ! -e '" + gate_ +
-                       "' ]; do sleep 0.05; done\nfi\nexec '" + ZELVAR_EXE + "' \"$@\"\n",
+                       "' ] && [ -d '" + bin + "' ]; do sleep 0.05; done\nfi\nexec '" + ZELVAR_EXE +
+                       "' \"$@\"\n",
                    true);
     const std::string swaylock = xtest::FindOnPath("swaylock", here_);
     dir_.WriteFile("bin/swaylock",
@@ -117,6 +118,12 @@ class SwayLockTest : public testing::Test {
       }
     }
     return true;
+  }
+
+  // A lock command still waiting (a test that failed before it looked)
+  // goes on and ends, and leaves nothing behind.
+  void TearDown() override {
+    if (!gate_.empty()) OpenLockGate();
   }
 
   // Lets the lock command's --stop go on.
