@@ -2,7 +2,7 @@
 # Checks the source release that scripts/release.sh made from HEAD: the same bytes once more
 # from a clone in another folder, under another umask and time zone and (with faketime) on
 # another day; everything under zelvar-<version>/ with nothing of git in it; and the packaging
-# the distributions build from (the RPM spec, the PKGBUILD) inside, naming that version.
+# the distributions build from (zelvar.spec, the PKGBUILD) inside, naming that version.
 #   scripts/check-release.sh dist/zelvar-<version>.tar.gz
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,7 +44,7 @@ $(diff <(echo "$committed") <(echo "$files") | head -n 20 || true)"
 version=${name#zelvar-}
 spec_version=$(tar -xzOf "$release" "$name/packaging/rpm/zelvar.spec" | sed -n 's/^Version: *//p')
 arch_version=$(tar -xzOf "$release" "$name/packaging/arch/PKGBUILD" | sed -n 's/^pkgver=//p')
-[[ "$spec_version" == "$version" ]] || fail "the RPM spec's Version is $spec_version, not $version"
+[[ "$spec_version" == "$version" ]] || fail "zelvar.spec's Version is $spec_version, not $version"
 [[ "$arch_version" == "$version" ]] || fail "the PKGBUILD's pkgver is $arch_version, not $version"
 # Owner, group and modes depend on nobody's machine.
 odd=$(tar -tvzf "$release" | awk '$2 != "0/0" || ($1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx)$/)')

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the RPM spec: rpmbuild builds the packages from the source release (the spec inside
+# Checks zelvar.spec: rpmbuild builds the packages from the source release (zelvar.spec inside
 # it, as rpmbuild -ta does), the unit tests of its %check pass, rpmlint reports no error, and
 # each RPM holds the same files in the same places as the .deb of the same name.
 #   scripts/check-rpm.sh dist/zelvar-<version>.tar.gz dist/zelvar_<version>_amd64.deb [PLASMA_DEB]
