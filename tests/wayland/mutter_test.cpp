@@ -90,7 +90,9 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
   env.Set("WAYLAND_DEBUG", "client");
   ChildProcess saver(ZELVAR_EXE, {"/s"}, env);
   // Rain on both monitors and nothing of mutter's (background, panel,
-  // pointer) once its map animation is over: rain and black only. Mutter
+  // pointer) once its map animation is over: rain and black only, and the
+  // scale-2 monitor in whole 2x2 blocks (the animation zooms the window, so
+  // a frame of it can be rain and black only and still be scaled). Mutter
   // tells a surface that the pointer is over it only once the pointer
   // moves; a nudge of a pixel along one axis is no move that ends the saver.
   platform::Image first, second;
@@ -102,7 +104,7 @@ TEST_P(MutterSaverTest, CoversBothMonitorsAndEndsByInput) {
         first = client_->GrabArea(0, 0, kWidth, kHeight);
         second = client_->GrabArea(kWidth, 0, kWidth, kHeight);
         return xtest::AnyRain(first) && xtest::AnyRain(second) && xtest::OnlyBlackAndGreen(first) &&
-               xtest::OnlyBlackAndGreen(second);
+               xtest::OnlyBlackAndGreen(second) && UnevenBlocks(second) == 0;
       },
       3 * kPatience);
   ASSERT_TRUE(saver.Running()) << OwnLines(saver.Stderr()).substr(0, 4000);
