@@ -22,10 +22,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 name=$(basename "$release" .tar.gz)
 plasma=0
-if tar -xzOf "$release" "$name/CMakeLists.txt" | grep -q ZELVAR_PLASMA &&
-  pkg-config --exists Qt5Quick; then
-  plasma=1
-fi
+if release_builds_plasma "$release"; then plasma=1; fi
 sum=$(sha256sum "$release" | cut -d' ' -f1)
 tar -xzOf "$release" "$name/packaging/arch/PKGBUILD" |
   sed -e "s/^sha256sums=('SKIP')$/sha256sums=('$sum')/" -e "s/^_plasma=1$/_plasma=$plasma/" \

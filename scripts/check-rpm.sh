@@ -4,8 +4,9 @@
 # each RPM holds the same files in the same places as the .deb of the same name.
 #   scripts/check-rpm.sh dist/zelvar-<version>.tar.gz dist/zelvar_<version>_amd64.deb [PLASMA_DEB]
 # rpm alone (Debian's) checks no build dependency (--nodeps): this machine's -dev packages
-# stand in for Fedora's; rpmlint reads Fedora's settings from packaging/rpm/rpmlint.toml. The KDE wallpaper package is built where the release has it and Qt 5
-# Quick is installed; PLASMA_DEB, the zelvar-plasma .deb, is then compared with it.
+# stand in for Fedora's; rpmlint reads Fedora's settings from packaging/rpm/rpmlint.toml.
+# The KDE wallpaper package is built where the release has it and Qt 5 Quick is installed;
+# PLASMA_DEB, the zelvar-plasma .deb, is then compared with it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib/package-files.sh
@@ -20,10 +21,7 @@ top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 name=$(basename "$release" .tar.gz)
 with=(--without plasma)
-if tar -xzOf "$release" "$name/CMakeLists.txt" | grep -q ZELVAR_PLASMA &&
-  pkg-config --exists Qt5Quick; then
-  with=(--with plasma)
-fi
+if release_builds_plasma "$release"; then with=(--with plasma); fi
 # Fedora's /bin/sh is bash; rpm's brp-compress, which compresses the manual page, needs bash
 # (`read -d`), which Debian's /bin/sh is not.
 if ! rpmbuild --define "_topdir $top" \

@@ -39,3 +39,11 @@ arch_files() {
   bsdtar -tvf "$1" | grep -v '^d' | awk '{ $1=$2=$3=$4=$5=$6=$7=$8=""; sub(/^ +/, ""); print "/" $0 }' |
     grep -v -E '^/\.(PKGINFO|BUILDINFO|MTREE|INSTALL|CHANGELOG)$' | normalize_qml | LC_ALL=C sort
 }
+
+# Whether the source release $1 (dist/NAME.tar.gz) builds the KDE wallpaper on this machine:
+# the release has it, and Qt 5 Quick's development files are installed.
+release_builds_plasma() {
+  local name
+  name=$(basename "$1" .tar.gz)
+  tar -xzOf "$1" "$name/CMakeLists.txt" | grep -q ZELVAR_PLASMA && pkg-config --exists Qt5Quick
+}
